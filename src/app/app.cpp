@@ -1,0 +1,1 @@
+// Application shell (filled in with the CLI).

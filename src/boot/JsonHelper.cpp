@@ -1,0 +1,1 @@
+// Level list JSON helpers (filled in with the boot scene).

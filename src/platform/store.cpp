@@ -1,0 +1,481 @@
+#include "platform/store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "platform/log.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// In memory a deleted key stays in the map as a tombstone until the next commit has removed
+// its row; that way a delete needs no extra container and no allocation.
+enum class Kind : uint8_t { Deleted, Int, Float };
+constexpr int kDbInt = 0;  // values of the "type" column
+constexpr int kDbFloat = 1;
+
+struct Slot {
+    Kind kind = Kind::Deleted;
+    bool dirty = false;
+    int i = 0;
+    float f = 0.0f;
+};
+using Map = std::unordered_map<std::string, Slot, StringHash, std::equal_to<>>;
+using Entry = Map::value_type;  // node-based: pointers stay valid across rehashes
+
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbPtr = std::unique_ptr<sqlite3, CloseDb>;
+struct FinalizeStmt {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+
+bool IsDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
+}
+
+StmtPtr Prepare(sqlite3* db, const char* sql, int* rcOut = nullptr) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rcOut) *rcOut = rc;
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    return StmtPtr(s);
+}
+
+// Runs a statement that returns one text or integer value in its first row.
+int QueryOne(sqlite3* db, const char* sql, std::string* text, int64_t* number = nullptr) {
+    int rc = SQLITE_OK;
+    StmtPtr s = Prepare(db, sql, &rc);
+    if (!s) return rc;
+    rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) {
+        if (text) {
+            const unsigned char* t = sqlite3_column_text(s.get(), 0);
+            *text = t ? reinterpret_cast<const char*>(t) : "";
+        }
+        if (number) *number = sqlite3_column_int64(s.get(), 0);
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+enum class Health { Ok, Empty, Damaged, Unusable };
+
+// Opens `file` and checks that it is a sound database holding our table (or nothing at all).
+Health OpenChecked(const std::string& file, bool create, DbPtr& out, std::string& why) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) {
+        why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        return IsDamage(rc) ? Health::Damaged : Health::Unusable;
+    }
+    std::string result;
+    rc = QueryOne(db.get(), "PRAGMA integrity_check", &result);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(db.get());
+        return IsDamage(rc) ? Health::Damaged : Health::Unusable;
+    }
+    if (result != "ok") {
+        why = "integrity check failed: " + result;
+        return Health::Damaged;
+    }
+    int64_t objects = 0;
+    rc = QueryOne(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, &objects);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(db.get());
+        return IsDamage(rc) ? Health::Damaged : Health::Unusable;
+    }
+    Health health = Health::Empty;
+    if (objects > 0) {
+        if (!Prepare(db.get(), "SELECT key, type, ival, fval FROM prefs")) {
+            why = "it has no prefs(key, type, ival, fval) table";
+            return Health::Damaged;
+        }
+        health = Health::Ok;
+    }
+    out = std::move(db);
+    return health;
+}
+
+bool Exists(const std::string& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+void RemoveFile(const std::string& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+// Moves a damaged database (and its journal files) to "<path>.damaged-<unix time>".
+// Returns the new name, or empty when the file could not be moved.
+std::string MoveAside(const std::string& path, std::string& why) {
+    std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int n = 2; Exists(aside); ++n) aside = path + ".damaged-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        why = "could not move it aside: " + ec.message();
+        return {};
+    }
+    // A left-over WAL would be replayed into the next database created at this path.
+    for (const char* suffix : {"-wal", "-journal"})
+        if (Exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
+    RemoveFile(path + "-shm");
+    return aside;
+}
+
+bool Backup(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b) return false;
+    int rc = sqlite3_backup_step(b, -1);
+    int fin = sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE && fin == SQLITE_OK;
+}
+
+// Replaces the (already moved) database at `path` with the ".good" copy if that passes the check.
+bool RestoreFromGood(const std::string& path) {
+    const std::string good = path + ".good";
+    if (!Exists(good)) return false;
+    DbPtr src;
+    std::string why;
+    if (OpenChecked(good, false, src, why) != Health::Ok) return false;
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr dst(raw);
+    bool ok = dst && Backup(src.get(), dst.get());
+    dst.reset();
+    if (!ok) RemoveFile(path);
+    return ok;
+}
+
+// Writes the database that just passed the check to "<path>.good". The copy is built under a
+// temporary name and renamed, so a kill mid-copy never leaves a half-written ".good".
+bool WriteGoodCopy(sqlite3* db, const std::string& path) {
+    const std::string good = path + ".good", tmp = good + ".tmp";
+    RemoveFile(tmp);
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr dst(raw);
+    bool ok = dst && Backup(db, dst.get());
+    dst.reset();
+    if (!ok) {
+        RemoveFile(tmp);
+        return false;
+    }
+    RemoveFile(good + "-wal");  // journals of the previous copy must not be applied to the new one
+    RemoveFile(good + "-shm");
+    std::error_code ec;
+    fs::rename(tmp, good, ec);
+    return !ec;
+}
+
+void AppendFloat(std::string& out, float f) {
+    if (!std::isfinite(f)) {
+        out += "null";
+        return;
+    }
+    char buf[48];
+    auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    std::string_view s(buf, end - buf);
+    if (s.find('.') != std::string_view::npos) {
+        out += s;
+    } else if (auto e = s.find('e'); e != std::string_view::npos) {
+        out.append(s.substr(0, e)).append(".0").append(s.substr(e));
+    } else {
+        out.append(s).append(".0");
+    }
+}
+
+}  // namespace
+
+struct ProgressStore::Impl {
+    std::string path;
+    Origin origin = Origin::Memory;
+    Map values;
+    std::vector<Entry*> dirtyList;  // entries changed since the last commit, each once
+    bool clearAll = false;          // DeleteAll since the last commit
+    Stats stats;
+    bool failureLogged = false;
+
+    // SQLite connection and the statements a commit needs (empty for memory stores).
+    DbPtr db;
+    StmtPtr begin, commit, rollback, upsert, erase, eraseAll;
+
+    ~Impl() {
+        // Statements must be finalized before the connection closes.
+        begin.reset(); commit.reset(); rollback.reset(); upsert.reset(); erase.reset(); eraseAll.reset();
+    }
+
+    const Slot* Find(std::string_view key) const {
+        auto it = values.find(key);
+        return it == values.end() || it->second.kind == Kind::Deleted ? nullptr : &it->second;
+    }
+    Entry& Upsert(std::string_view key) {
+        auto it = values.find(key);
+        if (it == values.end()) it = values.emplace(std::string(key), Slot{}).first;
+        return *it;
+    }
+    void MarkDirty(Entry& e) {
+        if (e.second.dirty) return;
+        e.second.dirty = true;
+        dirtyList.push_back(&e);
+    }
+
+    bool PrepareStatements() {
+        sqlite3* d = db.get();
+        begin = Prepare(d, "BEGIN IMMEDIATE");
+        commit = Prepare(d, "COMMIT");
+        rollback = Prepare(d, "ROLLBACK");
+        upsert = Prepare(d, "INSERT OR REPLACE INTO prefs(key, type, ival, fval) VALUES(?1, ?2, ?3, ?4)");
+        erase = Prepare(d, "DELETE FROM prefs WHERE key = ?1");
+        eraseAll = Prepare(d, "DELETE FROM prefs");
+        return begin && commit && rollback && upsert && erase && eraseAll;
+    }
+
+    static bool Run(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    }
+
+    bool Load() {
+        StmtPtr s = Prepare(db.get(), "SELECT key, type, ival, fval FROM prefs");
+        if (!s) return false;
+        int skipped = 0;
+        while (sqlite3_step(s.get()) == SQLITE_ROW) {
+            auto key = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+            int type = sqlite3_column_int(s.get(), 1);
+            if (!key || (type != kDbInt && type != kDbFloat)) {
+                ++skipped;
+                continue;
+            }
+            Slot slot;
+            if (type == kDbInt) {
+                slot.kind = Kind::Int;
+                slot.i = static_cast<int>(std::clamp<int64_t>(sqlite3_column_int64(s.get(), 2), INT_MIN, INT_MAX));
+            } else {
+                slot.kind = Kind::Float;
+                slot.f = static_cast<float>(sqlite3_column_double(s.get(), 3));
+            }
+            values.emplace(std::string(key, sqlite3_column_bytes(s.get(), 0)), slot);
+        }
+        if (skipped) Log::Info("progress store: ignored ", skipped, " unreadable rows in '", path, "'");
+        return true;
+    }
+
+    // One transaction with every pending change. On failure nothing is applied.
+    bool WriteChanges(uint64_t& written, uint64_t& deleted) {
+        if (!Run(begin.get())) return false;
+        bool ok = true;
+        if (clearAll) {
+            ok = Run(eraseAll.get());
+            ++deleted;
+        }
+        for (size_t n = 0; ok && n < dirtyList.size(); ++n) {
+            const Entry& e = *dirtyList[n];
+            sqlite3_stmt* s = e.second.kind == Kind::Deleted ? erase.get() : upsert.get();
+            sqlite3_bind_text(s, 1, e.first.data(), static_cast<int>(e.first.size()), SQLITE_STATIC);
+            if (e.second.kind == Kind::Deleted) {
+                ++deleted;
+            } else {
+                bool isInt = e.second.kind == Kind::Int;
+                sqlite3_bind_int(s, 2, isInt ? kDbInt : kDbFloat);
+                if (isInt) {
+                    sqlite3_bind_int(s, 3, e.second.i);
+                    sqlite3_bind_null(s, 4);
+                } else {
+                    sqlite3_bind_null(s, 3);
+                    sqlite3_bind_double(s, 4, e.second.f);
+                }
+                ++written;
+            }
+            ok = Run(s);
+        }
+        if (ok) ok = Run(commit.get());
+        if (!ok) Run(rollback.get());
+        return ok;
+    }
+};
+
+ProgressStore::ProgressStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ProgressStore::~ProgressStore() { Commit(); }
+
+std::unique_ptr<ProgressStore> ProgressStore::InMemory() {
+    return std::unique_ptr<ProgressStore>(new ProgressStore(std::make_unique<Impl>()));
+}
+
+std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    auto inMemory = [&](const std::string& why) {
+        Log::Info("progress store: cannot use '", path, "' (", why, "); progress is kept in memory for this session");
+        auto mem = std::make_unique<Impl>();
+        mem->path = path;
+        return std::unique_ptr<ProgressStore>(new ProgressStore(std::move(mem)));
+    };
+
+    std::string why;
+    Health health = OpenChecked(path, true, impl->db, why);
+    impl->origin = health == Health::Empty ? Origin::Created : Origin::Opened;
+    if (health == Health::Damaged) {
+        std::string aside = MoveAside(path, why);
+        if (aside.empty()) return inMemory("damaged, " + why);
+        bool restored = RestoreFromGood(path);
+        impl->origin = restored ? Origin::RestoredFromGood : Origin::Fresh;
+        Log::Info("progress store: '", path, "' is damaged (", why, "); moved it to '", aside, "' and ",
+                  restored ? "restored the last good copy '" + path + ".good'" : std::string("started a fresh store"));
+        health = OpenChecked(path, true, impl->db, why);
+        if (health == Health::Damaged) health = Health::Unusable;
+    }
+    if (health == Health::Unusable) return inMemory(why);
+
+    sqlite3* db = impl->db.get();
+    std::string mode;
+    QueryOne(db, "PRAGMA journal_mode=WAL", &mode);
+    if (mode != "wal") Log::Info("progress store: '", path, "' runs without WAL (journal mode '", mode, "')");
+    Exec(db, "PRAGMA synchronous=NORMAL");
+    if (!Exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER, fval REAL)"))
+        return inMemory(sqlite3_errmsg(db));
+    if (!impl->PrepareStatements() || !impl->Load()) return inMemory(sqlite3_errmsg(db));
+    if (!WriteGoodCopy(db, path)) Log::Info("progress store: could not write the integrity copy '", path, ".good'");
+    return std::unique_ptr<ProgressStore>(new ProgressStore(std::move(impl)));
+}
+
+int ProgressStore::GetInt(std::string_view key, int def) const {
+    const Slot* s = impl_->Find(key);
+    return s && s->kind == Kind::Int ? s->i : def;
+}
+
+float ProgressStore::GetFloat(std::string_view key, float def) const {
+    const Slot* s = impl_->Find(key);
+    return s && s->kind == Kind::Float ? s->f : def;
+}
+
+void ProgressStore::SetInt(std::string_view key, int value) {
+    Entry& e = impl_->Upsert(key);
+    if (e.second.kind == Kind::Int && e.second.i == value) return;
+    e.second.kind = Kind::Int;
+    e.second.i = value;
+    impl_->MarkDirty(e);
+}
+
+void ProgressStore::SetFloat(std::string_view key, float value) {
+    Entry& e = impl_->Upsert(key);
+    // Compare bits, so NaN equals itself and -0 differs from +0.
+    if (e.second.kind == Kind::Float && std::bit_cast<uint32_t>(e.second.f) == std::bit_cast<uint32_t>(value)) return;
+    e.second.kind = Kind::Float;
+    e.second.f = value;
+    impl_->MarkDirty(e);
+}
+
+bool ProgressStore::HasKey(std::string_view key) const { return impl_->Find(key) != nullptr; }
+
+void ProgressStore::DeleteKey(std::string_view key) {
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end() || it->second.kind == Kind::Deleted) return;
+    it->second.kind = Kind::Deleted;
+    impl_->MarkDirty(*it);
+}
+
+void ProgressStore::DeleteAll() {
+    impl_->values.clear();
+    impl_->dirtyList.clear();
+    impl_->clearAll = true;
+}
+
+bool ProgressStore::dirty() const { return impl_->clearAll || !impl_->dirtyList.empty(); }
+
+void ProgressStore::Commit() {
+    Impl& m = *impl_;
+    if (!dirty()) return;
+    if (m.db) {
+        uint64_t written = 0, deleted = 0;
+        if (!m.WriteChanges(written, deleted)) {
+            ++m.stats.failedCommits;
+            if (!m.failureLogged)
+                Log::Info("progress store: could not save to '", m.path, "' (", sqlite3_errmsg(m.db.get()),
+                          "); the changes stay pending and are retried");
+            m.failureLogged = true;
+            return;
+        }
+        m.failureLogged = false;
+        ++m.stats.transactions;
+        m.stats.rowsWritten += written;
+        m.stats.rowsDeleted += deleted;
+    }
+    for (Entry* e : m.dirtyList) {
+        e->second.dirty = false;
+        if (e->second.kind == Kind::Deleted) m.values.erase(m.values.find(e->first));
+    }
+    m.dirtyList.clear();
+    m.clearAll = false;
+}
+
+std::vector<std::string> ProgressStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(impl_->values.size());
+    for (const auto& [k, s] : impl_->values)
+        if (s.kind != Kind::Deleted) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::string ProgressStore::DumpJson() const {
+    std::string out = "{";
+    for (const std::string& k : Keys()) {
+        const Slot& s = *impl_->Find(k);
+        if (out.size() > 1) out += ',';
+        out += nlohmann::json(k).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += ':';
+        if (s.kind == Kind::Int) out += std::to_string(s.i);
+        else AppendFloat(out, s.f);
+    }
+    return out += '}';
+}
+
+bool ProgressStore::persistent() const { return impl_->db != nullptr; }
+ProgressStore::Origin ProgressStore::origin() const { return impl_->origin; }
+const std::string& ProgressStore::path() const { return impl_->path; }
+const ProgressStore::Stats& ProgressStore::stats() const { return impl_->stats; }
+
+namespace {
+ProgressStore* g_current = nullptr;
+}
+
+void SetCurrentStore(ProgressStore* store) { g_current = store; }
+
+ProgressStore& CurrentStore() {
+    if (g_current) return *g_current;
+    static std::unique_ptr<ProgressStore> fallback = ProgressStore::InMemory();
+    return *fallback;
+}
+
+}  // namespace eng

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build, run and test, when any is missing.
+# Sourced by run.sh and test.sh.
+set -euo pipefail
+TOLVANE_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libglfw3-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles-dev
+  libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev libcli11-dev libglm-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+missing=()
+for p in "${TOLVANE_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing missing packages: ${missing[*]}" >&2
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
