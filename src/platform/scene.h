@@ -88,6 +88,7 @@ public:
     void SetSceneExists(SceneExistsFn f) { exists_ = std::move(f); }
     const std::string& sceneName() const { return sceneName_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    const std::string& pendingSceneName() const { return pendingScene_; }
     int sceneLoadCount() const { return sceneLoads_; }
 
     // Frame phases, called by the loop (loop.h) in this order.

@@ -1,0 +1,41 @@
+// The app's view of the screen: a window (with its pointer and keys) or an offscreen surface,
+// the renderer that draws the world and its UI into it, and screenshots.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/input.h"
+
+namespace eng {
+class World;
+}
+
+namespace Tolvane::App {
+
+class Graphics {
+public:
+    Graphics();
+    ~Graphics();
+
+    bool OpenWindow(int width, int height);     // false when no display is available
+    bool OpenOffscreen(int width, int height);  // EGL without a display server
+    bool active() const;
+    int width() const;   // framebuffer size, 0 without a context
+    int height() const;
+
+    double Now() const;  // seconds, monotonic
+    bool ShouldClose() const;
+    // Window events since the last call, as the frame's raw input (origin bottom left).
+    void PollInput(eng::RawInput& raw);
+    void Render(eng::World& world);
+    void Present();
+    // Renders the current state (offscreen when `headless`) and writes it as PNG.
+    bool SaveScreenshot(eng::World& world, const std::string& path, bool headless);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Tolvane::App

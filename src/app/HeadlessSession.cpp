@@ -1,0 +1,47 @@
+#include "app/HeadlessSession.h"
+
+#include "platform/content.h"
+#include "platform/layers.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "player/PlayerController.h"
+
+using namespace eng;
+
+namespace Tolvane::App {
+
+HeadlessSession::HeadlessSession() : store_(ProgressStore::InMemory()) {
+    SetCurrentStore(store_.get());
+    Layers::Load(std::string(TOLVANE_ASSET_DIR) + "/settings/layers.json");
+    Time::Reset();
+    Input::Reset();
+    World::SetCurrent(&world_);
+    Content::Install(world_);
+}
+
+HeadlessSession::~HeadlessSession() { SetCurrentStore(nullptr); }
+
+bool HeadlessSession::Boot(int maxFrames) {
+    if (!world_.LoadSceneNow("Kontrol")) return false;
+    for (int i = 0; i < maxFrames && !player(); ++i) Step();
+    return player() != nullptr;
+}
+
+void HeadlessSession::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        loop_.Frame(1.0f / 60.0f, raw_);
+        raw_.pressed = raw_.released = false;
+        raw_.keysPressed.reset();
+    }
+}
+
+bool HeadlessSession::TapToPlay() {
+    raw_.pointer = {Screen::width * 0.5f, Screen::height * 0.4f};
+    raw_.pressed = raw_.released = true;
+    Step();
+    return player() && player()->gameOn;
+}
+
+Player::PlayerController* HeadlessSession::player() { return world_.FindObjectOfType<Player::PlayerController>(); }
+
+}  // namespace Tolvane::App

@@ -1,1 +1,0 @@
-// Application shell (filled in with the CLI).

@@ -1,0 +1,3 @@
+#include "boot/CrashReporterInit.h"
+
+REFLECT(CrashReporterInit, "CrashReporterInit") {}

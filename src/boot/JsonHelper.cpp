@@ -1,1 +1,0 @@
-// Level list JSON helpers (filled in with the boot scene).

@@ -1,0 +1,122 @@
+#include "platform/json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+struct JsonValue::Impl {
+    nlohmann::json j;
+    bool valid = false;
+};
+
+JsonValue::JsonValue() : impl_(std::make_unique<Impl>()) {}
+JsonValue::~JsonValue() = default;
+JsonValue::JsonValue(const JsonValue& o) : impl_(std::make_unique<Impl>(*o.impl_)) {}
+JsonValue& JsonValue::operator=(const JsonValue& o) {
+    if (this != &o) *impl_ = *o.impl_;
+    return *this;
+}
+
+JsonValue JsonValue::Parse(std::string_view text, std::string* error) {
+    JsonValue v;
+    try {
+        v.impl_->j = nlohmann::json::parse(text.begin(), text.end());
+        v.impl_->valid = true;
+    } catch (const nlohmann::json::exception& e) {
+        if (error) *error = e.what();
+    }
+    return v;
+}
+
+bool JsonValue::valid() const { return impl_->valid; }
+bool JsonValue::isObject() const { return impl_->valid && impl_->j.is_object(); }
+bool JsonValue::isArray() const { return impl_->valid && impl_->j.is_array(); }
+bool JsonValue::isString() const { return impl_->valid && impl_->j.is_string(); }
+bool JsonValue::isNumber() const { return impl_->valid && impl_->j.is_number(); }
+bool JsonValue::isInteger() const { return impl_->valid && impl_->j.is_number_integer(); }
+bool JsonValue::isBool() const { return impl_->valid && impl_->j.is_boolean(); }
+
+size_t JsonValue::size() const {
+    if (!impl_->valid || !(impl_->j.is_array() || impl_->j.is_object())) return 0;
+    return impl_->j.size();
+}
+
+JsonValue JsonValue::operator[](std::string_view member) const {
+    JsonValue v;
+    if (isObject()) {
+        auto it = impl_->j.find(member);
+        if (it != impl_->j.end()) {
+            v.impl_->j = *it;
+            v.impl_->valid = true;
+        }
+    }
+    return v;
+}
+
+JsonValue JsonValue::operator[](size_t index) const {
+    JsonValue v;
+    if (isArray() && index < impl_->j.size()) {
+        v.impl_->j = impl_->j[index];
+        v.impl_->valid = true;
+    }
+    return v;
+}
+
+bool JsonValue::has(std::string_view member) const { return isObject() && impl_->j.contains(member); }
+
+std::string JsonValue::asString(const std::string& fallback) const {
+    return isString() ? impl_->j.get<std::string>() : fallback;
+}
+double JsonValue::asNumber(double fallback) const { return isNumber() ? impl_->j.get<double>() : fallback; }
+int JsonValue::asInt(int fallback) const { return isInteger() ? impl_->j.get<int>() : fallback; }
+bool JsonValue::asBool(bool fallback) const { return isBool() ? impl_->j.get<bool>() : fallback; }
+
+std::string JsonValue::Dump(bool pretty) const {
+    if (!impl_->valid) return "null";
+    return pretty ? impl_->j.dump(4) : impl_->j.dump();
+}
+
+JsonValue JsonValue::Array() {
+    JsonValue v;
+    v.impl_->j = nlohmann::json::array();
+    v.impl_->valid = true;
+    return v;
+}
+JsonValue JsonValue::Object() {
+    JsonValue v;
+    v.impl_->j = nlohmann::json::object();
+    v.impl_->valid = true;
+    return v;
+}
+JsonValue JsonValue::String(std::string_view s) {
+    JsonValue v;
+    v.impl_->j = std::string(s);
+    v.impl_->valid = true;
+    return v;
+}
+JsonValue JsonValue::Number(double d) {
+    JsonValue v;
+    v.impl_->j = d;
+    v.impl_->valid = true;
+    return v;
+}
+JsonValue JsonValue::Int(long long i) {
+    JsonValue v;
+    v.impl_->j = i;
+    v.impl_->valid = true;
+    return v;
+}
+JsonValue JsonValue::Bool(bool b) {
+    JsonValue v;
+    v.impl_->j = b;
+    v.impl_->valid = true;
+    return v;
+}
+void JsonValue::Push(const JsonValue& v) {
+    if (isArray()) impl_->j.push_back(v.impl_->valid ? v.impl_->j : nlohmann::json());
+}
+void JsonValue::Set(std::string_view member, const JsonValue& v) {
+    if (isObject()) impl_->j[std::string(member)] = v.impl_->valid ? v.impl_->j : nlohmann::json();
+}
+
+}  // namespace eng

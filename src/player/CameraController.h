@@ -1,0 +1,40 @@
+// Follows the soldier after every per-frame step: the camera sits at a fixed offset that
+// turns with the target's yaw only, and looks at the target. Sequences that move the camera
+// themselves set closeCam while they do.
+#pragma once
+
+#include "platform/component.h"
+
+namespace Tolvane::Player {
+class PlayerController;
+}
+
+namespace Tolvane::PlayerCamera {
+
+class CameraController : public eng::Component {
+    COMPONENT(CameraController)
+public:
+    eng::Ref<eng::Transform> targetOnlyRotAxisY;
+    float rotationY = 0.0f;
+    float forward = -1.0f;
+    float upward = 0.5f;
+    float dstBetweenCamAndTarget = 20.0f;
+    bool closeCam = false;
+    bool finalOn = false;
+    eng::Ref<Player::PlayerController> _playerController;
+
+    void LateUpdate() override;
+
+    void Move();
+    void Rotate();
+    void UpdateCamera() {
+        Move();
+        Rotate();
+    }
+    void StopCameraFollow() { closeCam = true; }
+    void JumpCameraAction() {}
+    // Low quality: removes the post-processing volume and layer and shortens the far plane.
+    void StopPostProcess();
+};
+
+}  // namespace Tolvane::PlayerCamera

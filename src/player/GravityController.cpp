@@ -1,0 +1,3 @@
+#include "player/GravityController.h"
+
+REFLECT(GravityController, "GravityController") {}

@@ -1,0 +1,213 @@
+// The real binary on a fresh data directory: boot writes its keys and loads the first level,
+// the soldier runs at the tuned speed after tap-to-play, and user-caused damage (a broken
+// store, a broken remote file, a hostile level list, broken content) gives a clear message and
+// a safe fallback instead of a crash.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class BinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tolvane-it-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult Run(const std::string& args) {
+        const fs::path errFile = dir / "stderr.txt";
+        const std::string cmd = std::string(TOLVANE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args +
+                                " 2>" + errFile.string();
+        RunResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream e(errFile);
+        std::stringstream ss;
+        ss << e.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+    // The last JSON line with this "event".
+    static eng::JsonValue Line(const std::string& out, const std::string& event) {
+        std::istringstream in(out);
+        std::string line;
+        eng::JsonValue found;
+        while (std::getline(in, line)) {
+            eng::JsonValue v = eng::JsonValue::Parse(line);
+            if (v.isObject() && v["event"].asString() == event) found = v;
+        }
+        return found;
+    }
+    static eng::JsonValue Store(const std::string& out) {
+        std::istringstream in(out);
+        std::string line;
+        eng::JsonValue found;
+        while (std::getline(in, line)) {
+            eng::JsonValue v = eng::JsonValue::Parse(line);
+            if (v.isObject() && !v.has("event")) found = v;
+        }
+        return found;
+    }
+    void WriteFile(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream f(p, std::ios::binary);
+        f << text;
+    }
+    fs::path dir;
+};
+
+TEST_F(BinaryTest, BootWritesItsKeysAndLoadsTheFirstLevel) {
+    RunResult r = Run("--headless --frames 10 --quiet");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    eng::JsonValue exit = Line(r.out, "exit");
+    ASSERT_TRUE(exit.isObject()) << r.out;
+    EXPECT_EQ(exit["scene"].asString(), "Level1");
+    EXPECT_EQ(exit["frames"].asInt(), 10);
+
+    RunResult dump = Run("--dump-store --quiet");
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    eng::JsonValue store = Store(dump.out);
+    ASSERT_TRUE(store.isObject()) << dump.out;
+    for (const char* k : {"FirstOpened22", "FirstClientv1", "FirstClientv2", "DamageCount"})
+        EXPECT_EQ(store[k].asInt(), 1) << k;
+    EXPECT_DOUBLE_EQ(store["RateForLevel"].asNumber(), 4.0);
+    EXPECT_EQ(store["Level"].asInt(), 1);
+}
+
+TEST_F(BinaryTest, SoldierRunsAtTheTunedSpeedAfterTapToPlay) {
+    struct Row {
+        const char* remote;
+        double speed;
+    } rows[] = {{nullptr, 6.7}, {R"({"forwardspeed": 10})", 10.0}};
+    for (const auto& row : rows) {
+        std::string args = "--headless --bot --seconds 8 --quiet";
+        if (row.remote) {
+            WriteFile(dir / "remote.json", row.remote);
+            args += " --remote " + (dir / "remote.json").string();
+        }
+        RunResult a = Run(args);
+        ASSERT_EQ(a.exitCode, 0) << a.err;
+        eng::JsonValue exit = Line(a.out, "exit");
+        ASSERT_TRUE(exit["running"].asBool()) << a.out;
+        EXPECT_NEAR(exit["speed"].asNumber(), row.speed, 1e-3);
+        // Run 2 s more: the soldier covers speed x 2 units.
+        RunResult b = Run(args.replace(args.find("--seconds 8"), 11, "--seconds 10"));
+        fs::remove_all(dir / "data");
+        eng::JsonValue exit2 = Line(b.out, "exit");
+        const double dz = exit2["position"][2].asNumber() - exit["position"][2].asNumber();
+        EXPECT_NEAR(dz, row.speed * 2.0, 0.05) << (row.remote ? row.remote : "defaults");
+    }
+}
+
+TEST_F(BinaryTest, DamagedStoreIsRecoveredWithoutLosingCommittedProgress) {
+    ASSERT_EQ(Run("--headless --frames 5 --quiet --store-set FirstOpened22=1 --store-set Coin=1234").exitCode, 0);
+    // A clean exit keeps an integrity copy; the next boot finds the database destroyed.
+    ASSERT_EQ(Run("--headless --frames 5 --quiet").exitCode, 0);
+    {
+        std::ofstream f(dir / "data" / "progress.db", std::ios::binary | std::ios::trunc);
+        std::mt19937 rng(7);
+        for (int i = 0; i < 8192; ++i) f.put(static_cast<char>(rng()));
+    }
+    RunResult r = Run("--headless --frames 5");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("progress.db"), std::string::npos) << r.err;
+    eng::JsonValue store = Store(Run("--dump-store --quiet").out);
+    EXPECT_EQ(store["Coin"].asInt(), 1234);
+    bool keptAside = false;
+    for (const auto& e : fs::directory_iterator(dir / "data"))
+        if (e.path().filename().string().find("damaged") != std::string::npos) keptAside = true;
+    EXPECT_TRUE(keptAside);
+}
+
+TEST_F(BinaryTest, BadRemoteSettingsFallBackToDefaults) {
+    struct Row {
+        const char* remote;
+        const char* scene;
+    } rows[] = {
+        {"this is { not json", "Level1"},
+        {R"({"forwardspeed": "fast", "otoFire": 3})", "Level1"},
+        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"../../x\",\"Level2\",\"Level3\"]}]}"})", "Level1"},
+        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"NoSuchScene\",\"Level2\",\"Level3\"]}]}"})", "Level1"},
+        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"Level2\",\"Level3\",\"Level1\"]}]}"})", "Level2"},
+    };
+    for (const auto& row : rows) {
+        fs::remove_all(dir / "data");
+        WriteFile(dir / "remote.json", row.remote);
+        RunResult r = Run("--headless --frames 30 --remote " + (dir / "remote.json").string());
+        ASSERT_EQ(r.exitCode, 0) << row.remote << "\n" << r.err;
+        EXPECT_EQ(Line(r.out, "exit")["scene"].asString(), row.scene) << row.remote << "\n" << r.err;
+    }
+}
+
+TEST_F(BinaryTest, CheckContentListsEveryErrorAndFailsOnAny) {
+    RunResult ok = Run("--check-content --quiet");
+    EXPECT_EQ(ok.exitCode, 0) << ok.out << ok.err;
+
+    // A copy of the content with two broken files.
+    const fs::path assets = dir / "assets";
+    fs::copy(TOLVANE_ASSET_DIR, assets, fs::copy_options::recursive);
+    WriteFile(assets / "scenes" / "Broken.json",
+              R"({"objects":[{"name":"x","components":[{"type":"NoSuchComponent"}]}]})");
+    WriteFile(assets / "scenes" / "Broken2.json",
+              R"({"objects":[{"name":"y","components":[{"type":"LevelEasier","fields":{"level":"three","nope":1}}]}]})");
+    RunResult bad = Run("--check-content --quiet --assets " + assets.string());
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.out.find("scenes/Broken.json"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("NoSuchComponent"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("scenes/Broken2.json"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("nope"), std::string::npos) << bad.out;
+}
+
+TEST_F(BinaryTest, HeadlessScreenshotIsAPortraitPng) {
+    const fs::path shot = dir / "shot.png";
+    RunResult r = Run("--headless --quiet --screenshot " + shot.string() + " --at 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    if (!fs::exists(shot)) GTEST_SKIP() << "no offscreen rendering on this machine: " << r.err;
+    std::ifstream f(shot, std::ios::binary);
+    unsigned char h[24];
+    f.read(reinterpret_cast<char*>(h), sizeof h);
+    EXPECT_EQ(h[1], 'P');
+    const int w = (h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19];
+    const int ht = (h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23];
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(ht, 960);
+}
+
+TEST_F(BinaryTest, SameSeedGivesTheSameLines) {
+    RunResult a = Run("--headless --bot --seconds 6 --seed 3 --quiet");
+    fs::remove_all(dir / "data");
+    RunResult b = Run("--headless --bot --seconds 6 --seed 3 --quiet");
+    auto strip = [](eng::JsonValue v) {
+        std::string s = v.Dump();
+        // wall time differs between runs
+        return s.substr(0, s.find("\"wall_ms\""));
+    };
+    EXPECT_EQ(strip(Line(a.out, "exit")), strip(Line(b.out, "exit")));
+}
+
+}  // namespace

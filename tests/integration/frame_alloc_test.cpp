@@ -1,0 +1,24 @@
+// Once a level runs, a frame allocates nothing on the heap: the soldier runs, steers, the
+// camera follows, the UI lays out, physics steps and the store commits without new memory.
+#include <gtest/gtest.h>
+
+#include "app/HeadlessSession.h"
+#include "platform/alloc_counter.h"
+#include "player/PlayerController.h"
+
+TEST(FrameAllocation, RunningLevelAllocatesNothingPerFrame) {
+    if (!eng::AllocCounter::Enabled()) GTEST_SKIP() << "allocation counting is off in this build";
+    Tolvane::App::HeadlessSession s;
+    ASSERT_TRUE(s.Boot());
+    ASSERT_TRUE(s.TapToPlay());
+    // Steer with a held finger, as a player does.
+    s.input().pressed = s.input().held = true;
+    s.Step(120);  // warm up pools and caches
+    const uint64_t before = eng::AllocCounter::Count();
+    for (int i = 0; i < 240; ++i) {
+        s.input().pointer.x += (i / 40) % 2 ? -3.0f : 3.0f;
+        s.Step();
+    }
+    EXPECT_EQ(eng::AllocCounter::Count() - before, 0u);
+    EXPECT_TRUE(s.player()->gameOn);
+}
