@@ -33,8 +33,9 @@ public:
     // Renders the current state (offscreen when `headless`) and writes it as PNG.
     bool SaveScreenshot(eng::World& world, const std::string& path, bool headless);
 
-private:
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
 };
 

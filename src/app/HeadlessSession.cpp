@@ -36,10 +36,15 @@ void HeadlessSession::Step(int frames) {
 }
 
 bool HeadlessSession::TapToPlay() {
-    raw_.pointer = {Screen::width * 0.5f, Screen::height * 0.4f};
-    raw_.pressed = raw_.released = true;
-    Step();
-    return player() && player()->gameOn;
+    // The screen-transition cover takes the first taps of a level; tap again as a player would.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        raw_.pointer = {Screen::width * 0.5f, Screen::height * 0.4f};
+        raw_.pressed = raw_.released = true;
+        Step();
+        if (player() && player()->gameOn) return true;
+        Step(10);
+    }
+    return false;
 }
 
 Player::PlayerController* HeadlessSession::player() { return world_.FindObjectOfType<Player::PlayerController>(); }

@@ -32,11 +32,11 @@ class ProgressStore {
 public:
     // How OpenFile got to the store it returned.
     enum class Origin {
-        Memory,          // InMemory(), or a file store that fell back to memory
-        Opened,          // an existing file passed the check
-        Created,         // no file yet (or an empty one): a new store
-        RestoredFromGood,// the file was damaged and the ".good" copy replaced it
-        Fresh,           // the file was damaged and no usable ".good" copy existed
+        Memory,            // InMemory(), or a file store that fell back to memory
+        Opened,            // an existing file passed the check
+        Created,           // no file yet (or an empty one): a new store
+        RestoredFromGood,  // the file was damaged and the ".good" copy replaced it
+        Fresh,             // the file was damaged and no usable ".good" copy existed
     };
 
     // Counts since the store was opened; lets tests and benchmarks see what Commit did.

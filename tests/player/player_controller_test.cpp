@@ -207,7 +207,7 @@ TEST_F(PlayerTest, FinalAimingPitchesOnlyWhenVerticalMoveIsAllowed) {
 TEST(ClampRotationTest, LimitsEachAxisToItsBound) {
     struct Row {
         Vector3 euler, expected;
-    } rows[] = {{{10, 20, 0}, {10, 20, 0}}, {{50, 0, 0}, {30, 0, 0}}, {{0, -70, 0}, {0, -40, 0}}, {{0, 0, 15}, {0, 0, 0}}};
+    } rows[] = {{{10, 0, 0}, {10, 0, 0}}, {{0, 20, 0}, {0, 20, 0}}, {{50, 0, 0}, {30, 0, 0}}, {{0, -70, 0}, {0, -40, 0}}, {{0, 0, 15}, {0, 0, 0}}};
     for (const auto& r : rows) {
         // One axis at a time, as the aim applies them.
         Quaternion q = PlayerController::ClampRotation(Quaternion::Euler(r.euler), {30, 40, 0}).normalized();

@@ -1,0 +1,142 @@
+// Reflection of the physics components, small value helpers and the Physics:: shortcuts that
+// act on the current world. Everything that touches Bullet is in physics.cpp.
+#include "platform/physics.h"
+
+#include "platform/reflect.h"
+
+namespace eng {
+
+REFLECT(Collider, "Collider") {
+    r.field("isTrigger", &Collider::isTrigger);
+    r.field("center", &Collider::center);
+}
+
+REFLECT(BoxCollider, "BoxCollider") {
+    r.base<Collider>();
+    r.field("size", &BoxCollider::size);
+}
+
+REFLECT(SphereCollider, "SphereCollider") {
+    r.base<Collider>();
+    r.field("radius", &SphereCollider::radius);
+}
+
+REFLECT(CapsuleCollider, "CapsuleCollider") {
+    r.base<Collider>();
+    r.field("radius", &CapsuleCollider::radius);
+    r.field("height", &CapsuleCollider::height);
+    r.field("direction", &CapsuleCollider::direction);
+}
+
+REFLECT(MeshCollider, "MeshCollider") {
+    r.base<Collider>();
+    r.field("convex", &MeshCollider::convex);
+    r.field("points", &MeshCollider::points);
+    r.field("indices", &MeshCollider::indices);
+}
+
+REFLECT(Rigidbody, "Rigidbody") {
+    r.field("mass", &Rigidbody::mass);
+    r.field("drag", &Rigidbody::drag);
+    r.field("angularDrag", &Rigidbody::angularDrag);
+    r.field("useGravity", &Rigidbody::useGravity);
+    r.field("isKinematic", &Rigidbody::isKinematic);
+    r.field("constraints", &Rigidbody::constraints);
+}
+
+REFLECT(CharacterJoint, "CharacterJoint") {
+    r.field("connectedBody", &CharacterJoint::connectedBody);
+    r.field("anchor", &CharacterJoint::anchor);
+    r.field("axis", &CharacterJoint::axis);
+    r.field("swingAxis", &CharacterJoint::swingAxis);
+    r.field("lowTwistLimit", &CharacterJoint::lowTwistLimit);
+    r.field("highTwistLimit", &CharacterJoint::highTwistLimit);
+    r.field("swing1Limit", &CharacterJoint::swing1Limit);
+    r.field("swing2Limit", &CharacterJoint::swing2Limit);
+    r.field("enableCollision", &CharacterJoint::enableCollision);
+}
+
+void MeshCollider::SetMesh(std::vector<Vector3> pts, std::vector<int> idx) {
+    points = std::move(pts);
+    indices = std::move(idx);
+    ++meshRevision_;
+}
+
+bool Bounds::Contains(const Vector3& p) const {
+    const Vector3 lo = min(), hi = max();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+}
+
+bool Bounds::Intersects(const Bounds& o) const {
+    const Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
+    return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
+}
+
+GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+namespace Physics {
+
+std::optional<RaycastHit> Raycast(World& world, const Vector3& origin, const Vector3& direction, float maxDistance,
+                                  uint32_t layerMask) {
+    return world.Get<PhysicsWorld>().Raycast(origin, direction, maxDistance, layerMask);
+}
+
+std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask) {
+    World* w = World::current();
+    return w ? Raycast(*w, origin, direction, maxDistance, layerMask) : std::nullopt;
+}
+
+int RaycastAll(World& world, const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+               std::vector<RaycastHit>& out) {
+    return world.Get<PhysicsWorld>().RaycastAll(origin, direction, maxDistance, layerMask, out);
+}
+
+int RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+               std::vector<RaycastHit>& out) {
+    World* w = World::current();
+    if (!w) {
+        out.clear();
+        return 0;
+    }
+    return RaycastAll(*w, origin, direction, maxDistance, layerMask, out);
+}
+
+int OverlapSphere(World& world, const Vector3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask) {
+    return world.Get<PhysicsWorld>().OverlapSphere(center, radius, out, layerMask);
+}
+
+int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask) {
+    World* w = World::current();
+    if (!w) {
+        out.clear();
+        return 0;
+    }
+    return OverlapSphere(*w, center, radius, out, layerMask);
+}
+
+bool CheckSphere(World& world, const Vector3& center, float radius, uint32_t layerMask) {
+    return world.Get<PhysicsWorld>().CheckSphere(center, radius, layerMask);
+}
+
+bool CheckSphere(const Vector3& center, float radius, uint32_t layerMask) {
+    World* w = World::current();
+    return w && CheckSphere(*w, center, radius, layerMask);
+}
+
+void Step(World& world, float dt) { world.Get<PhysicsWorld>().Step(dt); }
+void SyncTransforms(World& world) { world.Get<PhysicsWorld>().SyncTransforms(); }
+
+Vector3 gravity() {
+    World* w = World::current();
+    return w ? w->Get<PhysicsWorld>().gravity() : Vector3(0, -9.81f, 0);
+}
+
+void SetGravity(const Vector3& g) {
+    if (World* w = World::current()) w->Get<PhysicsWorld>().SetGravity(g);
+}
+
+}  // namespace Physics
+
+}  // namespace eng

@@ -1,0 +1,211 @@
+// Drawing the world: renderer components and the Renderer that turns a World into a frame.
+//
+// MeshRenderer: draws `mesh` with `sharedMaterial` at its transform. `material()` gives the
+// renderer its own copy of the material on first use (later changes touch only this renderer),
+// like phone engines' renderer.material; `sharedMaterial` is the shared one. Reflected fields
+// (what content sets and Instantiate copies): "mesh", "material" (the shared material).
+//
+// SkinnedMeshRenderer: a MeshRenderer whose mesh has blend shapes (an IBlendShapeTarget, so
+// animation clips drive its weights). Weights are 0..100; when a
+// weight changes the blended vertices are recomputed on the CPU (at the next draw or BakeMesh)
+// into the renderer's own copy of the mesh. Bones are not needed: animation moves child objects.
+// GetComponent<MeshRenderer>() finds skinned renderers too.
+//
+// Renderer (one per process, created by the app after the GL context): Render() runs in frame
+// phase 8 and draws the main camera's view, in this order:
+//   1. opaque renderers, batched by mesh and material state (one instanced draw per batch, the
+//      material colour travels per instance), batches front to back, culled by bounding sphere;
+//   2. the sky (gradient pass where nothing was drawn) or the camera's solid colour;
+//   3. world hooks (particles), with the scene's depth buffer;
+//   4. blended renderers (Transparent, Additive) back to front;
+//   5. the vignette, when the camera, a volume and the quality level allow it;
+//   6. the overlay hook (screen and world-space UI);
+//   7. the multisample resolve when the quality level asks for anti-aliasing.
+// The frame ends with the context's default framebuffer bound and holding the image (read it
+// with Screenshot::Save before GlContext::SwapBuffers).
+//
+// Renderer components register with their world's RenderList while enabled on an active
+// object; the renderer walks that list, so a frame costs nothing per object that is switched
+// off. Steady-state frames allocate nothing (every list is reused).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/material.h"
+#include "platform/mesh.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/scene.h"
+
+namespace eng {
+
+class MeshRenderer;
+
+// The per-world lists of things the renderer looks at (filled by the components themselves).
+class RenderList : public WorldSystem {
+public:
+    explicit RenderList(World&) {}
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::vector<PostProcessVolume*> volumes;
+    uint32_t cameraVersion = 0;  // bumped when a camera is added or removed
+
+    void AddRenderer(MeshRenderer* r);     // O(1)
+    void RemoveRenderer(MeshRenderer* r);  // O(1); the order of `renderers` is not kept
+
+    template <class T>
+    static void Add(std::vector<T*>& list, T* c) {
+        for (T* x : list)
+            if (x == c) return;
+        list.push_back(c);
+    }
+    template <class T>
+    static void Remove(std::vector<T*>& list, T* c) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == c) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+};
+
+class MeshRenderer : public Component {
+    COMPONENT(MeshRenderer)
+
+public:
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> sharedMaterial;
+
+    // This renderer's own material: copies sharedMaterial the first time (a white Lit material
+    // when there is none) and uses the copy from then on.
+    const std::shared_ptr<Material>& material();
+    // True when material() made the current sharedMaterial for this renderer.
+    bool hasOwnMaterial() const { return sharedMaterial && sharedMaterial.get() == own_; }
+
+    // World-space axis-aligned bounds of the mesh (empty bounds at the position without a mesh).
+    Bounds bounds() const;
+
+    // The mesh the renderer draws this frame (the blended copy for skinned renderers).
+    virtual const Mesh* drawMesh() { return mesh.get(); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderList;
+    const Material* own_ = nullptr;
+    int listIndex_ = -1;
+};
+
+class SkinnedMeshRenderer : public MeshRenderer, public IBlendShapeTarget {
+    COMPONENT(SkinnedMeshRenderer)
+
+public:
+    // One weight per blend shape of the mesh, 0..100 (missing entries read as 0).
+    std::vector<float> blendShapeWeights;
+
+    int blendShapeCount() const { return mesh ? mesh->blendShapeCount() : 0; }
+    int GetBlendShapeIndex(std::string_view name) const override { return mesh ? mesh->GetBlendShapeIndex(name) : -1; }
+    // Out-of-range indices are ignored (logged once); weights are clamped to 0..100.
+    void SetBlendShapeWeight(int index, float weight) override;
+    float GetBlendShapeWeight(int index) const override;
+
+    // The mesh with the current weights applied (recomputed only after a weight or mesh change).
+    const Mesh* BakeMesh();
+    const Mesh* drawMesh() override { return BakeMesh(); }
+
+private:
+    std::unique_ptr<Mesh> baked_;
+    const Mesh* bakedFrom_ = nullptr;
+    uint32_t bakedVersion_ = 0;
+    std::vector<float> bakedWeights_;
+};
+
+// What world hooks get: the frame's camera and matrices.
+struct RenderContext {
+    World* world = nullptr;
+    class Renderer* renderer = nullptr;
+    const Camera* camera = nullptr;
+    Matrix4 view, projection, viewProj;
+    Vector3 cameraPosition;
+    Vector3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
+    int width = 0, height = 0;
+};
+
+// One camera-facing quad for DrawInstancedQuads.
+struct ParticleInstance {
+    Vector3 position;
+    float size = 1.0f;        // world units (edge length)
+    Color color;              // multiplies the material colour
+    float rotation = 0.0f;    // degrees around the view axis
+};
+
+struct RenderStats {
+    int visible = 0;     // renderers drawn
+    int culled = 0;      // renderers outside the view
+    int batches = 0;     // instanced draws of renderers
+    int drawCalls = 0;   // every draw call of the frame, hooks included
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The live renderer (the last one constructed), or null.
+    static Renderer* current();
+
+    // Draws `world` as seen by its main camera into the current context's default framebuffer
+    // (fbWidth x fbHeight pixels). Needs a current GlContext; does nothing without one.
+    void Render(World& world, int fbWidth, int fbHeight);
+
+    // Called after the 3D passes with the target bound, the viewport covering it, depth test and
+    // face culling off, depth writes off, blending (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) on, and the
+    // scene's depth buffer intact (world-space UI may enable GL_DEPTH_TEST). Do not bind another
+    // framebuffer without restoring the one bound on entry. frame() holds the camera matrices.
+    void SetOverlayHook(std::function<void(World&, int width, int height)> hook);
+
+    // Called after the opaque pass and the sky, before blended renderers: draw with
+    // DrawMeshInstanced / DrawInstancedQuads. Returns an id for RemoveWorldHook.
+    using WorldHook = std::function<void(World&, RenderContext&)>;
+    int AddWorldHook(WorldHook hook);
+    void RemoveWorldHook(int id);
+    // Adds the world hook that draws every ParticleSystem (particles.h) of the world: camera-facing
+    // quads, or the system's mesh when it is not a billboard; the system's material, or a soft
+    // round unlit alpha-blended one. Returns the hook id.
+    int AddParticleHook();
+    // The material particle systems without one are drawn with.
+    static std::shared_ptr<Material> DefaultParticleMaterial();
+
+    // Inside hooks: draws `n` copies of `mesh` with `material`; colors (may be null) multiply the
+    // material colour per instance. Blending, depth writes and culling follow the material.
+    void DrawMeshInstanced(const Mesh& mesh, const Material& material, const Matrix4* matrices, const Color* colors,
+                           int n);
+    // Inside hooks: camera-facing quads (the Quad mesh) centred on each instance.
+    void DrawInstancedQuads(const ParticleInstance* particles, int n, const Material& material);
+
+    // The camera and matrices of the frame being drawn (or the last one drawn).
+    const RenderContext& frame() const;
+    const RenderStats& stats() const;
+
+    // For engine code with its own GL drawing (the UI): compiles and links a program from
+    // "#version 300 es" sources; 0 with `error` on failure. Attribute locations are bound with
+    // layout qualifiers in the sources.
+    static uint32_t CompileProgram(const char* vertexSource, const char* fragmentSource, std::string* error);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

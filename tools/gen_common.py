@@ -1,0 +1,140 @@
+"""Shared helpers of the content generator: deterministic JSON output and small maths.
+
+Everything the generator writes goes through write_json so that re-running it gives
+byte-identical files (numbers are rounded, keys keep their insertion order, the layout is
+stable). Randomness always comes from a random.Random with a fixed seed owned by the caller.
+"""
+
+import json
+import math
+import os
+
+ASSET_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+
+# Files written during this run, relative to the asset directory (for the summary line).
+written = []
+changed = []
+
+
+def r(x, digits=4):
+    """Rounds a number for output; keeps integers as integers and avoids '-0'."""
+    if isinstance(x, bool) or isinstance(x, int):
+        return x
+    v = round(float(x), digits)
+    if v == 0:
+        return 0
+    if v == int(v) and abs(v) < 1e9:
+        return int(v)
+    return v
+
+
+def clean(value):
+    """Rounds every float of a JSON-like value (recursively)."""
+    if isinstance(value, dict):
+        return {k: clean(v) for k, v in value.items()}
+    if isinstance(value, (list, tuple)):
+        return [clean(v) for v in value]
+    if isinstance(value, float):
+        return r(value)
+    return value
+
+
+def _scalar(v):
+    return json.dumps(v, ensure_ascii=False)
+
+
+def _inline(v):
+    return json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+
+
+def _is_flat(v):
+    if isinstance(v, list):
+        return all(not isinstance(e, (dict, list)) for e in v)
+    if isinstance(v, dict):
+        return all(not isinstance(e, (dict, list)) or (isinstance(e, list) and _is_flat(e)) for e in v.values())
+    return True
+
+
+def dumps(value, indent=0, width=110):
+    """JSON text: nested structures are indented; short flat lists and objects stay on one line."""
+    pad = "  " * indent
+    if isinstance(value, (dict, list)):
+        one = _inline(value)
+        if len(one) + len(pad) <= width and (_is_flat(value) or len(one) <= 60):
+            return one
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        inner = "  " * (indent + 1)
+        parts = [inner + _scalar(k) + ": " + dumps(v, indent + 1, width) for k, v in value.items()]
+        return "{\n" + ",\n".join(parts) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if not value:
+            return "[]"
+        inner = "  " * (indent + 1)
+        if all(not isinstance(e, (dict, list)) for e in value):
+            # A long list of scalars: wrap it over several lines.
+            lines, line = [], []
+            for e in value:
+                t = _scalar(e)
+                if line and len(inner) + len(", ".join(line)) + len(t) + 2 > width:
+                    lines.append(", ".join(line))
+                    line = []
+                line.append(t)
+            lines.append(", ".join(line))
+            return "[\n" + ",\n".join(inner + l for l in lines) + "\n" + pad + "]"
+        parts = [inner + dumps(v, indent + 1, width) for v in value]
+        return "[\n" + ",\n".join(parts) + "\n" + pad + "]"
+    return _scalar(value)
+
+
+def write_json(rel_path, data):
+    """Writes assets/<rel_path> when its text changed. Returns the absolute path."""
+    text = dumps(clean(data)) + "\n"
+    path = os.path.join(ASSET_DIR, rel_path)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    if old != text:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        changed.append(rel_path)
+    written.append(rel_path)
+    return path
+
+
+# ---- colours ----
+
+def hex_rgb(h):
+    h = h.lstrip("#")
+    return tuple(int(h[i:i + 2], 16) / 255.0 for i in (0, 2, 4))
+
+
+def rgb_hex(c):
+    return "#" + "".join("%02x" % max(0, min(255, int(round(v * 255)))) for v in c[:3])
+
+
+def shade(h, k):
+    """Scales a colour's brightness by k (k < 1 darker, k > 1 lighter towards white)."""
+    c = hex_rgb(h)
+    if k <= 1:
+        return rgb_hex([v * k for v in c])
+    t = min(1.0, k - 1)
+    return rgb_hex([v + (1 - v) * t for v in c])
+
+
+def mix(a, b, t):
+    ca, cb = hex_rgb(a), hex_rgb(b)
+    return rgb_hex([x + (y - x) * t for x, y in zip(ca, cb)])
+
+
+# ---- maths ----
+
+def dist2(a, b):
+    return (a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2
+
+
+def deg(x):
+    return math.degrees(x)
