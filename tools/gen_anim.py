@@ -129,8 +129,29 @@ def soldier_controller():
     }
 
 
+def ui_pulse_controller():
+    """A gentle heartbeat on a UI element's own scale (the TAP TO PLAY prompt)."""
+    k = [(0.0, (1, 1, 1)), (0.45, (1.09, 1.09, 1)), (0.9, (1, 1, 1))]
+    return {
+        "states": [{"name": "Pulse", "clip": {"length": 0.9, "loop": True,
+                                               "curves": [{"path": "", "scale": keys(k)}]}}],
+    }
+
+
+def ui_hand_controller():
+    """The tutorial hand rocks left and right like a thumb dragging."""
+    rot = [(0.0, (0, 0, 0)), (0.4, (0, 0, 16)), (1.2, (0, 0, -16)), (1.6, (0, 0, 0))]
+    sc = [(0.0, (1, 1, 1)), (0.8, (0.92, 0.92, 1)), (1.6, (1, 1, 1))]
+    return {
+        "states": [{"name": "Rock", "clip": {"length": 1.6, "loop": True,
+                                              "curves": [{"path": "", "rotation": keys(rot), "scale": keys(sc)}]}}],
+    }
+
+
 def all_animation_files():
     return {
+        "animations/ui_pulse.controller.json": ui_pulse_controller(),
+        "animations/ui_hand.controller.json": ui_hand_controller(),
         "animations/soldier.controller.json": soldier_controller(),
         "animations/soldier_run.clip.json": run_clip(),
         "animations/soldier_idle.clip.json": idle_clip(),

@@ -6,7 +6,6 @@ stable). Randomness always comes from a random.Random with a fixed seed owned by
 """
 
 import json
-import math
 import os
 
 ASSET_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
@@ -123,18 +122,3 @@ def shade(h, k):
         return rgb_hex([v * k for v in c])
     t = min(1.0, k - 1)
     return rgb_hex([v + (1 - v) * t for v in c])
-
-
-def mix(a, b, t):
-    ca, cb = hex_rgb(a), hex_rgb(b)
-    return rgb_hex([x + (y - x) * t for x, y in zip(ca, cb)])
-
-
-# ---- maths ----
-
-def dist2(a, b):
-    return (a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2
-
-
-def deg(x):
-    return math.degrees(x)

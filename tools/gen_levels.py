@@ -332,6 +332,7 @@ def finish(finish_id):
         model_node("finish_arch", pos=(0, 0, FINISH_Z)),
         model_node("finish_line", pos=(0, 0, FINISH_Z)),
         obj("FinishPoint", id=finish_id, pos=(0, 0, FINISH_Z)),
+        gen_ui.world_label("FinishWord", "FINISH", (0, 7.2, FINISH_Z - 0.17), (460, 110), 96, "#e63b3b"),
         trigger_box("FinalTrigger", (0, 1.5, FINISH_Z + 2.0), (ROAD_HALF * 2 + 2, 3, 1.5), "level1final"),
         obj("Confetti", pos=(0, 6.2, FINISH_Z), components=[comp("ParticleSystem", {
             "duration": 2.0, "looping": True, "playOnAwake": True, "startLifetime": [1.6, 2.4],

@@ -118,7 +118,6 @@ def soldier_leg(side):
         box("Thigh" + side, (0, -0.2, 0), (0.18, 0.44, 0.21), c["pants"]),
         group("Knee" + side, pos=(0, -KNEE_DROP, 0), children=[
             box("Shin" + side, (0, -0.17, 0), (0.16, 0.36, 0.18), shade(c["pants"], 0.9)),
-            box("Kneepad" + side, (0, -0.02, 0.09), (0.15, 0.12, 0.05), c["belt"]),
             box("Boot" + side, (0, -0.41, 0.045), (0.19, 0.14, 0.31), c["boot"]),
         ]),
     ])
@@ -132,7 +131,6 @@ def soldier_gun():
         cyl("Barrel", (0, 0.08, 0.48), 0.05, 0.34, c["gun_dark"], rot=(90, 0, 0)),
         box("Magazine", (0, -0.06, 0.17), (0.06, 0.16, 0.08), c["gun_dark"], rot=(12, 0, 0)),
         box("Stock", (0, 0.02, -0.16), (0.07, 0.11, 0.16), c["gun_wood"]),
-        box("Sight", (0, 0.14, 0.1), (0.03, 0.04, 0.1), c["gun_dark"]),
     ])
 
 
@@ -154,7 +152,6 @@ def soldier_arm(side):
                           children=[
                               box("Sleeve" + side, (0, -FOREARM / 2, 0), (0.12, FOREARM, 0.13),
                                   shade(c["shirt"], 0.93)),
-                              box("Glove" + side, (0, -FOREARM + 0.02, 0), (0.125, 0.06, 0.135), c["belt"]),
                               hand,
                           ]))
     rest = (-15, 0, 0) if side == "R" else (10, 0, 0)
@@ -163,28 +160,22 @@ def soldier_arm(side):
 
 def soldier():
     c = SOLDIER
-    head = group("Head", pos=(0, 0.5, 0.0), children=[
+    head = group("Head", pos=(0, 0.47, 0.0), children=[
         box("Neck", (0, 0.03, 0), (0.12, 0.1, 0.12), c["skin"]),
         bevel("Face", (0, 0.17, 0.01), (0.27, 0.27, 0.26), c["skin"], amount=0.2),
         sphere("Helmet", (0, 0.25, -0.005), (0.36, 0.3, 0.37), c["helmet"], prim=ROUND_SPHERE),
         cyl("HelmetBand", (0, 0.2, -0.005), 0.37, 0.05, c["helmet_band"], prim=CYL_FINE),
         box("Brim", (0, 0.2, 0.16), (0.3, 0.03, 0.08), c["helmet"]),
         box("Visor", (0, 0.165, 0.145), (0.23, 0.065, 0.03), c["visor"]),
-        box("VisorShine", (-0.06, 0.175, 0.162), (0.05, 0.02, 0.01), "#7fb6e0"),
         box("Mouth", (0, 0.07, 0.14), (0.08, 0.02, 0.02), "#b5735a"),
-        box("EarL", (-0.14, 0.15, 0), (0.03, 0.06, 0.05), shade(c["skin"], 0.92)),
-        box("EarR", (0.14, 0.15, 0), (0.03, 0.06, 0.05), shade(c["skin"], 0.92)),
     ])
     torso = group("Torso", pos=(0, TORSO_UP, 0), children=[
         box("Chest", (0, 0.22, 0), (0.46, 0.44, 0.25), c["shirt"]),
         bevel("Vest", (0, 0.24, 0), (0.5, 0.36, 0.3), c["vest"], amount=0.12),
         box("Pouches", (0, 0.13, 0.16), (0.38, 0.1, 0.06), c["pouch"]),
-        box("Collar", (0, 0.43, 0), (0.3, 0.05, 0.22), c["vest"]),
         bevel("Backpack", (0, 0.25, -0.23), (0.38, 0.36, 0.17), c["pack"], amount=0.2),
         box("PackFlap", (0, 0.38, -0.24), (0.39, 0.1, 0.18), c["pack_dark"]),
         cyl("Bedroll", (0, 0.48, -0.23), 0.13, 0.4, c["vest"], rot=(0, 0, 90)),
-        box("StrapL", (-0.12, 0.27, 0.155), (0.05, 0.32, 0.02), c["pack_dark"]),
-        box("StrapR", (0.12, 0.27, 0.155), (0.05, 0.32, 0.02), c["pack_dark"]),
         head,
         soldier_arm("L"),
         soldier_arm("R"),
@@ -192,7 +183,6 @@ def soldier():
     hips = group("Hips", pos=(0, HIP_Y, 0), children=[
         box("Pelvis", (0, 0.03, 0), (0.42, 0.2, 0.25), c["pants"]),
         box("Belt", (0, 0.12, 0), (0.44, 0.06, 0.27), c["belt"]),
-        box("Buckle", (0, 0.12, 0.14), (0.08, 0.05, 0.02), "#c9b15a"),
         soldier_leg("L"),
         soldier_leg("R"),
         torso,
@@ -206,7 +196,7 @@ def soldier():
 
 def soldier_legs():
     """The separate pair of legs some sequences show under the soldier (hidden by default)."""
-    return model("soldier_legs", [soldier_leg("L"), soldier_leg("R")])
+    return model("soldier_legs", [group("Hips", pos=(0, HIP_Y, 0), children=[soldier_leg("L"), soldier_leg("R")])])
 
 
 # Paths of the soldier's animated joints below the model root.
@@ -493,6 +483,10 @@ def finish_arch():
                                 (cell, cell, 0.04), dark))
         kids.append(box(face + "Band", (0, 5.35, z * 0.98), (width, cell * 2, 0.03), white))
     kids.append(box("TopTrim", (0, 6.15, 0), (width + 0.9, 0.12, 0.5), "#ffd23f"))
+    # The sign board on top; the level puts the word on it.
+    kids.append(box("SignPostL", (-1.6, 6.4, 0), (0.14, 0.5, 0.14), dark))
+    kids.append(box("SignPostR", (1.6, 6.4, 0), (0.14, 0.5, 0.14), dark))
+    kids.append(bevel("Sign", (0, 7.2, 0), (4.8, 1.2, 0.3), "#ffd23f", amount=0.12))
     return model("finish_arch", kids, "Two posts and a banner with a checkered band, 11 wide.")
 
 

@@ -11,7 +11,6 @@ from gen_nodes import comp, obj, ref
 
 WHITE = "#ffffff"
 DARK = "#14213dcc"       # translucent navy behind HUD widgets
-DARK_SOFT = "#14213d99"
 OUTLINE = "#10172af0"
 YELLOW = "#ffd23f"
 GREEN = "#3ddc84"
@@ -146,7 +145,7 @@ def tap_to_play(id, player_id):
             comp("Button", {"onClickTarget": ref(player_id), "onClickMethods": ["PlayButton"],
                             "pressedScale": 1.0, "pressedColor": "#ffffffff", "fadeDuration": 0}),
         ]),
-        ui("Title", rect((0.5, 0.33), (0, 0), (1000, 170)), [], [
+        ui("Title", rect((0.5, 0.33), (0, 0), (1000, 170)), [comp("Animator", {"controller": "ui_pulse"})], [
             label("Shadow", "TAP TO PLAY", (0.5, 0.5), (0, -8), (1000, 170), 118, "#14213d80", outline=0,
                   shadow=None),
             label("Text", "TAP TO PLAY", (0.5, 0.5), (0, 0), (1000, 170), 118, WHITE, outline=7, shadow=None),
@@ -155,7 +154,8 @@ def tap_to_play(id, player_id):
             ui("Track", rect((0.5, 0.5), (0, 40), (560, 22)), [image("#ffffff70", "pill", "Sliced")]),
             ui("ArrowL", rect((0.5, 0.5), (-330, 40), (90, 90)), [image(WHITE, "chevron")], rot=(0, 0, 180)),
             ui("ArrowR", rect((0.5, 0.5), (330, 40), (90, 90)), [image(WHITE, "chevron")]),
-            ui("Hand", rect((0.5, 0.5), (30, -40), (190, 190)), [image(WHITE, "hand", preserve=True)]),
+            ui("Hand", rect((0.5, 0.5), (30, -40), (190, 190), pivot=(0.5, 0.1)),
+               [image(WHITE, "hand", preserve=True), comp("Animator", {"controller": "ui_hand"})]),
         ]),
         label("Hint", "DRAG TO STEER", (0.5, 0.125), (0, 0), (800, 80), 50, "#ffffffe6", outline=3),
     ], id=id)
@@ -232,7 +232,7 @@ def result_holder(name, title, color, sub, button_caption, ui_manager_id, id=Non
     """A result card; its button sits where a thumb taps first (a third up the screen)."""
     kids = [
         ui("Ribbon", rect((0.5, 0.72), (0, 0), (1000, 230)), [image(color, "rounded", "Sliced")], [
-            label("Title", title, (0.5, 0.5), (0, 6), (960, 200), 104, WHITE, outline=6),
+            label("Title", title, (0.5, 0.5), (0, 6), (960, 200), 90, WHITE, outline=6),
         ]),
         label("Sub", sub, (0.5, 0.6), (0, 0), (900, 120), 64, WHITE, outline=4),
         button("Continue", (0.5, 0.35), (0, 0), (640, 170), GREEN, button_caption, ui_manager_id, "RestartLevel", 80),
@@ -372,4 +372,14 @@ def splash_canvas():
             label("Logo", "TOLVANE", (0.5, 0.55), (0, 0), (1000, 220), 150, WHITE, outline=8),
             label("Sub", "Get ready, soldier!", (0.5, 0.45), (0, 0), (900, 100), 60, WHITE, outline=4),
         ]),
+    ])
+
+
+def world_label(name, s, pos, size, font, color, outline_color="#ffffff"):
+    """A word in the world (signs): a world-space canvas, 100 canvas units per metre."""
+    return obj(name, pos=pos, scale=0.01, layer="UI", components=[
+        comp("Canvas", {"renderMode": "WorldSpace"}),
+        comp("RectTransform", {"sizeDelta": list(size)}),
+    ], children=[
+        ui("Text", stretch(), [text(s, font, color, "MiddleCenter", 4, outline_color=outline_color)]),
     ])

@@ -234,7 +234,15 @@ int Run(const Options& optIn) {
             double now = gfx.Now();
             dt = static_cast<float>(now - last);
             last = now;
-            gfx.PollInput(raw);
+            if (o.bot || !script.events().empty()) {
+                // The autopilot or the script owns the pointer; the window still gives keys.
+                RawInput window;
+                gfx.PollInput(window);
+                raw.keys = window.keys;
+                raw.keysPressed = window.keysPressed;
+            } else {
+                gfx.PollInput(raw);
+            }
         }
         if (!script.events().empty()) script.Apply(Time::time + dt, raw);
         if (o.bot) bot.Think(world, raw);

@@ -175,7 +175,7 @@ private:
     void ApplyFields(Component* comp, const TypeInfo& type, const Json& fields, const std::string& path);
     void SetField(Component* comp, const FieldInfo& f, const Json& v, const std::string& path);
     bool SetValue(Component* comp, const FieldInfo& f, FieldKind kind, void* addr, const Json& v,
-                  const std::string& path, long index, size_t enumSize, const void* key);
+                  const std::string& path, long index, const void* key);
     void ApplyOverride(GameObject* root, const Json& o, const std::string& path);
     void ResolveOne(const PendingRef& p);
     uint32_t Bump(const void* key) { return ++gens_[key]; }
@@ -594,59 +594,12 @@ void FileBuilder::ApplyFields(Component* comp, const TypeInfo& type, const Json&
     }
 }
 
-// Enum fields carry no size in their reflection data, so it is measured: copying a pattern
-// through the field's copy function writes exactly sizeof(enum) bytes.
-size_t EnumFieldSize(const FieldInfo& f) {
-    alignas(16) unsigned char src[16];
-    alignas(16) unsigned char dst[16];
-    std::memset(src, 0x01, sizeof src);
-    std::memset(dst, 0x00, sizeof dst);
-    f.copy(dst, src);
-    size_t n = 0;
-    while (n < sizeof dst && dst[n] == 0x01) ++n;
-    return n;
-}
-
-// The element size of a list of enums, from the distance between two elements.
-size_t EnumElementSize(const FieldInfo& f, void* vec, size_t n) {
-    if (n < 2) f.list.resize(vec, 2);
-    size_t s = static_cast<size_t>(static_cast<char*>(f.list.at(vec, 1)) - static_cast<char*>(f.list.at(vec, 0)));
-    if (n < 2) f.list.resize(vec, n);
-    return s;
-}
-
-void WriteEnum(void* addr, size_t size, int v) {
-    switch (size) {
-        case 1: {
-            auto x = static_cast<int8_t>(v);
-            std::memcpy(addr, &x, 1);
-            break;
-        }
-        case 2: {
-            auto x = static_cast<int16_t>(v);
-            std::memcpy(addr, &x, 2);
-            break;
-        }
-        case 8: {
-            auto x = static_cast<int64_t>(v);
-            std::memcpy(addr, &x, 8);
-            break;
-        }
-        default: {
-            auto x = static_cast<int32_t>(v);
-            std::memcpy(addr, &x, 4);
-            break;
-        }
-    }
-}
-
 bool IsRefKind(FieldKind k) { return k == FieldKind::ObjectRef || k == FieldKind::ComponentRef; }
 
 void FileBuilder::SetField(Component* comp, const FieldInfo& f, const Json& v, const std::string& path) {
     void* addr = f.addr(comp);
     if (f.kind != FieldKind::List) {
-        size_t enumSize = f.kind == FieldKind::Enum ? EnumFieldSize(f) : 0;
-        SetValue(comp, f, f.kind, addr, v, path, -1, enumSize, addr);
+        SetValue(comp, f, f.kind, addr, v, path, -1, addr);
         return;
     }
     if (!v.is_array()) {
@@ -657,9 +610,8 @@ void FileBuilder::SetField(Component* comp, const FieldInfo& f, const Json& v, c
     if (IsRefKind(f.elemKind)) Bump(addr);
     f.list.resize(addr, 0);  // elements not given in the file start from their defaults
     f.list.resize(addr, n);
-    const size_t enumSize = f.elemKind == FieldKind::Enum && n > 0 ? EnumElementSize(f, addr, n) : 0;
     for (size_t i = 0; i < n; ++i)
-        SetValue(comp, f, f.elemKind, f.list.at(addr, i), v[i], Child(path, i), static_cast<long>(i), enumSize, addr);
+        SetValue(comp, f, f.elemKind, f.list.at(addr, i), v[i], Child(path, i), static_cast<long>(i), addr);
 }
 
 std::string EnumNames(const EnumInfo* e) {
@@ -673,7 +625,7 @@ std::string EnumNames(const EnumInfo* e) {
 }
 
 bool FileBuilder::SetValue(Component* comp, const FieldInfo& f, FieldKind kind, void* addr, const Json& v,
-                           const std::string& path, long index, size_t enumSize, const void* key) {
+                           const std::string& path, long index, const void* key) {
     auto fail = [&](const std::string& expected) {
         Error(path, expected + ", got " + Show(v));
         return false;
@@ -732,7 +684,7 @@ bool FileBuilder::SetValue(Component* comp, const FieldInfo& f, FieldKind kind, 
             } else if (!ReadInt(v, value)) {
                 return fail("expected one of " + EnumNames(f.enumInfo) + " or an integer");
             }
-            WriteEnum(addr, enumSize, value);
+            f.setEnum(addr, value);
             return true;
         }
         case FieldKind::ObjectRef:
@@ -757,12 +709,8 @@ bool FileBuilder::SetValue(Component* comp, const FieldInfo& f, FieldKind kind, 
             return true;
         }
         case FieldKind::Asset: {
-            // Asset fields are std::shared_ptr<A>; the loader hands back the same pointer typed as
-            // shared_ptr<void>, whose representation is identical.
-            static_assert(sizeof(std::shared_ptr<void>) == sizeof(std::shared_ptr<Object>));
-            auto* slot = static_cast<std::shared_ptr<void>*>(addr);
             if (v.is_null()) {
-                slot->reset();
+                f.setAsset(addr, nullptr);
                 return true;
             }
             if (!v.is_string() || v.get_ref<const std::string&>().empty())
@@ -773,7 +721,7 @@ bool FileBuilder::SetValue(Component* comp, const FieldInfo& f, FieldKind kind, 
                 Error(path, std::string("missing ") + (f.assetType ? f.assetType : "asset") + " " + Show(v) + ": " + problem);
                 return false;
             }
-            *slot = std::move(a);
+            f.setAsset(addr, std::move(a));
             return true;
         }
         case FieldKind::List:

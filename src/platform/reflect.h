@@ -78,6 +78,10 @@ struct FieldInfo {
     const char* assetType = nullptr;      // Asset (or list of)
     std::function<void*(Component*)> addr;  // address of the field in an instance
     void (*copy)(void* dst, const void* src) = nullptr;
+    // Enum (or list of enums): writes an integer value into a field of the enum's own size.
+    void (*setEnum)(void* field, int value) = nullptr;
+    // Asset (or list of assets): stores a loaded asset into the field's shared_ptr<A>.
+    void (*setAsset)(void* field, std::shared_ptr<void> asset) = nullptr;
     ListOps list;
 };
 
@@ -155,6 +159,7 @@ void Describe(FieldInfo& f, FieldKind& kind) {
     else if constexpr (std::is_enum_v<T>) {
         kind = FieldKind::Enum;
         f.enumInfo = &EnumRegistry<T>::info();
+        f.setEnum = [](void* field, int value) { *static_cast<T*>(field) = static_cast<T>(value); };
     } else if constexpr (std::is_same_v<T, int>) kind = FieldKind::Int;
     else if constexpr (std::is_same_v<T, float>) kind = FieldKind::Float;
     else if constexpr (std::is_same_v<T, std::string>) kind = FieldKind::String;
@@ -173,8 +178,12 @@ void Describe(FieldInfo& f, FieldKind& kind) {
             f.refTypeName = typeid(Target).name();
         }
     } else if constexpr (IsShared<T>::value) {
+        using A = typename IsShared<T>::target;
         kind = FieldKind::Asset;
-        f.assetType = AssetTypeName<typename IsShared<T>::target>::value;
+        f.assetType = AssetTypeName<A>::value;
+        f.setAsset = [](void* field, std::shared_ptr<void> asset) {
+            *static_cast<T*>(field) = std::static_pointer_cast<A>(std::move(asset));
+        };
     } else {
         static_assert(sizeof(T) == 0, "unsupported reflected field type");
     }
