@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "platform/machine_output.h"
+#include "platform/material.h"
 #include "platform/remote.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -197,6 +198,11 @@ int Run(const Options& optIn) {
     World world;
     World::SetCurrent(&world);
     Content::Install(world);
+    // Each scene starts from the default sky, light and fog; its own content sets them.
+    world.SetSceneBuilder([](World& w, const std::string& name) {
+        RenderSettings::Reset();
+        return Content::BuildScene(w, name);
+    });
     Loop loop(world);
     Bot bot;
     RawInput raw;

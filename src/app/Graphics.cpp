@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "app/ParticleDrawing.h"
 #include "platform/gl_context.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -29,7 +28,7 @@ struct Graphics::Impl {
         renderer = std::make_unique<Renderer>();
         Renderer* r = renderer.get();
         r->SetOverlayHook([r](World& w, int width, int height) { UI::Render(w, width, height, r->frame().viewProj); });
-        r->AddWorldHook([](World& w, RenderContext& ctx) { DrawParticles(w, ctx); });
+        r->AddParticleHook();
     }
 };
 

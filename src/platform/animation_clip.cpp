@@ -2,6 +2,7 @@
 // loaders of .clip.json and .controller.json files (formats documented in animation_clip.h and
 // animator.h). The runtime that plays them is animator.cpp.
 #include "platform/animation_clip.h"
+#include "platform/resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,8 +280,14 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string& AssetDir() {
-    static std::string dir = std::string(TOLVANE_ASSET_DIR) + "/animations";
+// An explicit folder set by SetAnimationAssetDir, else the content folder's animations.
+std::string& OverrideDir() {
+    static std::string dir;
+    return dir;
+}
+const std::string& AssetDir() {
+    static std::string dir;
+    dir = OverrideDir().empty() ? Resources::assetDir() + "/animations" : OverrideDir();
     return dir;
 }
 
@@ -638,7 +645,7 @@ std::shared_ptr<A> LoadCached(std::string_view name, const char* ext, std::strin
 
 }  // namespace
 
-void SetAnimationAssetDir(std::string dir) { AssetDir() = std::move(dir); }
+void SetAnimationAssetDir(std::string dir) { OverrideDir() = std::move(dir); }
 const std::string& AnimationAssetDir() { return AssetDir(); }
 
 std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::string_view source, std::string& error) {

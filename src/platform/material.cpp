@@ -1,3 +1,4 @@
+#include "platform/resources.h"
 #include "platform/material.h"
 
 #include <epoxy/gl.h>
@@ -84,7 +85,7 @@ std::shared_ptr<Texture> Texture::Load(std::string_view pathIn, std::string* err
     static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
     if (auto it = cache.find(pathIn); it != cache.end()) return it->second;
     std::string path(pathIn);
-    if (path.empty() || path[0] != '/') path = std::string(TOLVANE_ASSET_DIR) + "/" + path;
+    if (path.empty() || path[0] != '/') path = Resources::assetDir() + "/" + path;
     int w = 0, h = 0, n = 0;
     uint8_t* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -300,7 +301,7 @@ bool ReadTexture(const json& v, std::shared_ptr<Texture>& out, std::string& err)
     return false;
 }
 
-std::string ResourceDir() { return std::string(TOLVANE_ASSET_DIR) + "/resources/"; }
+std::string ResourceDir() { return Resources::assetDir() + "/resources/"; }
 
 }  // namespace
 

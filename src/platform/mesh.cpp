@@ -13,14 +13,6 @@
 
 namespace eng {
 
-void Bounds::Encapsulate(const Vector3& p) {
-    Vector3 lo = min(), hi = max();
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    center = (lo + hi) * 0.5f;
-    extents = (hi - lo) * 0.5f;
-}
-
 Mesh::Mesh(const Mesh& o)
     : name(o.name), vertices(o.vertices), indices(o.indices), blendShapes(o.blendShapes), dynamic(o.dynamic),
       bounds_(o.bounds_), radius_(o.radius_) {}

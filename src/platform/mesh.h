@@ -28,20 +28,6 @@
 
 namespace eng {
 
-// Axis-aligned box.
-struct Bounds {
-    Vector3 center;
-    Vector3 extents;  // half the size
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    Vector3 size() const { return extents * 2.0f; }
-    bool Contains(const Vector3& p) const {
-        Vector3 d = p - center;
-        return std::fabs(d.x) <= extents.x && std::fabs(d.y) <= extents.y && std::fabs(d.z) <= extents.z;
-    }
-    void Encapsulate(const Vector3& p);
-};
-
 struct Vertex {
     Vector3 position;
     Vector3 normal;

@@ -1,3 +1,4 @@
+#include "platform/resources.h"
 #include "platform/models.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ struct ModelDesc {
 
 std::string FileLabel(std::string_view model) { return "models/" + std::string(model) + ".json"; }
 
-std::string ModelDir() { return std::string(TOLVANE_ASSET_DIR) + "/models/"; }
+std::string ModelDir() { return Resources::assetDir() + "/models/"; }
 
 // Materials shared by every model node with the same look, so their draws batch.
 std::shared_ptr<Material> SharedMaterial(Material::Shader shader, const Color& c, const Color& emission, float smooth) {

@@ -101,6 +101,7 @@ REFLECT(Transform, "Transform") {}
 void Transform::MarkDirty() {
     worldDirty_ = true;
     ++stamp_;
+    ++globalChanges_;
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -252,6 +252,9 @@ public:
     // Bumped whenever this transform's world pose may have changed (its own or an ancestor's
     // change). Systems that mirror poses (physics, rendering caches) compare stamps.
     uint32_t changeStamp() const { return stamp_; }
+    // Bumped whenever any transform of the process changes; a system that mirrors poses can
+    // skip its scan when this number has not moved since its last sync.
+    static uint32_t globalChangeCount() { return globalChanges_; }
 
 private:
     void MarkDirty();
@@ -263,6 +266,7 @@ private:
     mutable Matrix4 world_;
     mutable bool worldDirty_ = true;
     uint32_t stamp_ = 1;
+    static inline uint32_t globalChanges_ = 0;
     friend class GameObject;
     friend class World;
 };

@@ -948,6 +948,12 @@ struct PhysicsWorld::Impl {
     }
 
     void Sync() {
+        // Nothing in the whole process moved and nothing joined since the last scan: Bullet
+        // already holds every pose.
+        const uint32_t global = Transform::globalChangeCount();
+        if (!resolveNeeded && global == syncedGlobal && watches.size() == syncedWatches &&
+            bodies.size() == syncedBodies)
+            return;
         if (resolveNeeded) Resolve();
         for (Watch& w : watches) {
             const uint32_t s = w.t->changeStamp();
@@ -958,7 +964,12 @@ struct PhysicsWorld::Impl {
         for (BodyProxy* b : bodies)
             if (b->t->changeStamp() != b->stamp) OnBodyMoved(*b);
         if (resolveNeeded) Resolve();
+        syncedGlobal = Transform::globalChangeCount();
+        syncedWatches = watches.size();
+        syncedBodies = bodies.size();
     }
+    uint32_t syncedGlobal = ~0u;
+    size_t syncedWatches = 0, syncedBodies = 0;
 
     // Settings game code may have changed on the components since the last step.
     void PollSettings() {

@@ -15,6 +15,10 @@
 //   shape). Kinematic bodies follow their transform; dynamic bodies are simulated and write
 //   their world pose back to the transform after each step. Moving a dynamic body's transform
 //   from game code teleports it (velocity kept).
+// - Which body a collider belongs to is settled when it or a Rigidbody above it is enabled;
+//   moving a collider under another body by reparenting counts from its next enable.
+// - Parts of one body on different layers: contacts between bodies pass when any parts' layers
+//   meet; trigger pairs and queries use each part's own layer.
 // - Trigger colliders never push anything; they are separate volumes that follow their own
 //   transform, even under a Rigidbody (attachedRigidbody() still reports the body).
 // - Sizes use the transform's lossy scale: box size x scale, sphere radius x max |scale|,
@@ -40,9 +44,12 @@
 //
 // Triggers: a trigger collider reports overlaps with any collider (static, kinematic or
 // dynamic, trigger or not) whose layer collides with its own per the Layers matrix. For each new
-// pair both objects get OnTriggerEnter(other collider); when the other collider belongs to a
-// Rigidbody on a different object, that object gets the call too. A pair that ends (separation,
-// a collider disabled or destroyed) notifies again when it starts over.
+// pair both objects get OnTriggerEnter(other collider); when a collider of the pair is part of
+// a Rigidbody on another object, that object gets the same call too. A pair that ends
+// (separation, a collider disabled or destroyed) notifies again when it starts over.
+//
+// Field edits (collider size/centre/isTrigger, the object's layer, Rigidbody settings) take
+// effect at the next Physics::Step; transform changes at the next query or step.
 //
 // Queries see trigger volumes too. A ray that starts inside a convex collider does not hit it.
 // Layer masks filter by the collider's GameObject layer.
@@ -73,16 +80,6 @@ struct JointProxy;
 }  // namespace detail
 
 // Axis-aligned box in world space.
-struct Bounds {
-    Vector3 center;
-    Vector3 extents;  // half the size
-    Vector3 size() const { return extents * 2.0f; }
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    bool Contains(const Vector3& p) const;
-    bool Intersects(const Bounds& o) const;
-};
-
 struct RaycastHit {
     Collider* collider = nullptr;
     Vector3 point;

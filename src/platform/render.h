@@ -6,10 +6,10 @@
 // (what content sets and Instantiate copies): "mesh", "material" (the shared material).
 //
 // SkinnedMeshRenderer: a MeshRenderer whose mesh has blend shapes (an IBlendShapeTarget, so
-// animation clips drive its weights). Weights are 0..100; when a
-// weight changes the blended vertices are recomputed on the CPU (at the next draw or BakeMesh)
-// into the renderer's own copy of the mesh. Bones are not needed: animation moves child objects.
-// GetComponent<MeshRenderer>() finds skinned renderers too.
+// animation clips drive its weights). Weights are 0..100; when a weight changes the blended
+// vertices are recomputed on the CPU (at the next draw or BakeMesh) into the renderer's own copy
+// of the mesh. Bones are not needed: animation moves child objects. GetComponent<MeshRenderer>()
+// finds skinned renderers too.
 //
 // Renderer (one per process, created by the app after the GL context): Render() runs in frame
 // phase 8 and draws the main camera's view, in this order:
@@ -17,7 +17,8 @@
 //      material colour travels per instance), batches front to back, culled by bounding sphere;
 //   2. the sky (gradient pass where nothing was drawn) or the camera's solid colour;
 //   3. world hooks (particles), with the scene's depth buffer;
-//   4. blended renderers (Transparent, Additive) back to front;
+//   4. blended renderers (Transparent, Additive, or any material with renderQueue >= 2500) back
+//      to front, without depth writes;
 //   5. the vignette, when the camera, a volume and the quality level allow it;
 //   6. the overlay hook (screen and world-space UI);
 //   7. the multisample resolve when the quality level asks for anti-aliasing.
@@ -26,7 +27,11 @@
 //
 // Renderer components register with their world's RenderList while enabled on an active
 // object; the renderer walks that list, so a frame costs nothing per object that is switched
-// off. Steady-state frames allocate nothing (every list is reused).
+// off. Renderers whose object or component is waiting for Destroy are not drawn. Steady-state
+// frames allocate nothing (every list is reused).
+//
+// GPU objects are made lazily in the current GlContext and re-made when a new context replaces
+// it (GlContext::generation()); without a context nothing is uploaded or drawn.
 #pragma once
 
 #include <cstdint>

@@ -78,8 +78,8 @@ void main() {
         if (uSmoothness > 0.0) {
             vec3 v = normalize(uCameraPos - vWorldPos);
             vec3 h = normalize(uLightDir + v);
-            float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
-            rgb += uLightColor * spec * step(0.0001, ndl);
+            float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
+            rgb += uLightColor * highlight * step(0.0001, ndl);
         }
         // Soft shoulder above 0.8 so brightly lit colours keep their hue instead of clipping.
         vec3 over = max(rgb - 0.8, 0.0);
@@ -413,7 +413,7 @@ void Renderer::Impl::Collect(World& world, const Vector3& camPos, const Vector3&
     blended.clear();
     for (MeshRenderer* r : world.Get<RenderList>().renderers) {
         const Material* mat = r->sharedMaterial.get();
-        if (!mat || mat->shader == Material::Shader::Sky || r->destroyed()) continue;
+        if (!mat || mat->shader == Material::Shader::Sky || r->destroyed() || r->gameObject()->destroyed()) continue;
         const Mesh* mesh = r->drawMesh();
         if (!mesh || mesh->indices.empty()) continue;
         const Matrix4& m = r->transform()->localToWorldMatrix();

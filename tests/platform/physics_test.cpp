@@ -260,10 +260,14 @@ TEST_F(PhysicsTest, MeshCollidersAsHullsAndOneSidedGround) {
 
     auto hit = Physics::Raycast({0, 5, 0}, {0, 0, 1});
     EXPECT_EQ(HitName(hit), "hull");
-    if (hit) EXPECT_NEAR(hit->distance, 4.5f, 0.01f);
+    if (hit) {
+        EXPECT_NEAR(hit->distance, 4.5f, 0.01f);
+    }
     hit = Physics::Raycast({1, 3, 1}, {0, -1, 0});
     EXPECT_EQ(HitName(hit), "ground");
-    if (hit) EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f);
+    if (hit) {
+        EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f);
+    }
     EXPECT_EQ(HitName(Physics::Raycast({1, -3, 1}, {0, 1, 0})), "none");  // back face
     std::vector<Collider*> out;
     EXPECT_EQ(Physics::OverlapSphere({2, 0.3f, 2}, 0.4f, out), 1);
@@ -381,7 +385,9 @@ TEST_F(PhysicsTest, MovingThroughATriggerNotifiesEachSideOnce) {
         const std::string moverName = shape->name;
         EXPECT_EQ(wallLog->hits, std::vector<std::string>{moverName});
         EXPECT_EQ(rootLog->hits, std::vector<std::string>{"wall"});  // the body's object hears its part
-        if (partLog) EXPECT_EQ(partLog->hits, std::vector<std::string>{"wall"});
+        if (partLog) {
+            EXPECT_EQ(partLog->hits, std::vector<std::string>{"wall"});
+        }
         World::SetCurrent(&world_);
     }
 }
