@@ -126,7 +126,7 @@ uint64_t g_enableSerial = 0;
 // Whether every enclosing CanvasGroup lets the subtree of `t` interact.
 bool GroupsAllowInteraction(const Transform* t) {
     for (; t; t = t->parent()) {
-        const CanvasGroup* g = t->gameObject()->GetComponent<CanvasGroup>();
+        const CanvasGroup* g = detail::FindOn<CanvasGroup>(t->gameObject());
         if (!g || !g->enabled()) continue;
         if (!g->interactable) return false;
         if (g->ignoreParentGroups) break;
@@ -144,13 +144,13 @@ void Canvas::OnDisable() {
     if (World* w = world()) w->Get<UISystem>().Remove(this);
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return detail::FindOn<RectTransform>(gameObject()); }
 
 // ---- button ----
 
 Graphic* Button::Target() const {
     if (Graphic* g = targetGraphic.get()) return g;
-    return GetComponent<Graphic>();
+    return detail::FindOn<Graphic>(gameObject());
 }
 
 bool Button::IsInteractable() const { return interactable && GroupsAllowInteraction(transform()); }
@@ -185,7 +185,7 @@ void Button::ApplyVisuals(bool instant) {
     else scale_ += (wantScale - scale_) * (1.0f - std::exp(-dt * (wantScale < scale_ ? 40.0f : 20.0f)));
     if (std::fabs(scale_ - wantScale) < 1e-4f) scale_ = wantScale;
     if (Graphic* g = Target()) g->SetStateTint(tint_);
-    if (auto* rt = GetComponent<RectTransform>()) rt->visualScale = scale_;
+    if (auto* rt = detail::FindOn<RectTransform>(gameObject())) rt->visualScale = scale_;
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
@@ -409,6 +409,8 @@ void UISystem::ProcessPointer(Vector2 pos, bool down, bool up, bool held) {
     GameObject* target = hit.interactable ? hit.go : nullptr;
     data_.delta = pos - data_.position;
     data_.position = pos;
+    // PressStartedOverUI holds through the frame of the release, then clears.
+    if (!pressing_) pressOverUI = false;
     if (down && up && !held) {  // a tap within one frame
         if (pressing_) Release(target);
         Press(target);
@@ -424,7 +426,6 @@ void UISystem::ProcessPointer(Vector2 pos, bool down, bool up, bool held) {
     } else if (pressing_ && held) {
         Move(target);
     }
-    if (!pressing_) pressOverUI = false;
 }
 
 void UISystem::OnSceneUnload() {

@@ -19,10 +19,19 @@
 //   corner.
 //
 // Frame phases: UI::ProcessInput runs in phase 5 before Update (the loop calls it): it lays the
-// screen canvases out, hit-tests the finger and sends pointer events (ui_events.h). UI::Render
-// runs in phase 8 from the renderer's overlay hook: it lays out every canvas again (so changes
-// made by Update, routines and tweens show the same frame), builds one vertex batch and draws it.
-// Layout and hit-testing are pure CPU and work headless; only UI::Render needs a GL context.
+// screen canvases out, hit-tests the finger and sends pointer events (ui_events.h). Only screen
+// canvases take the pointer; world canvases are display only. UI::Render runs in phase 8 from
+// the renderer's overlay hook: it lays out every canvas again (so changes made by Update,
+// routines and tweens show the same frame), builds one vertex batch and draws it: world canvases
+// first, far to near, depth-tested against the scene without writing depth, then the screen
+// canvases on top. Layout and hit-testing are pure CPU and work headless; only UI::Render needs
+// a GL context.
+//
+// Content: every class here is reflected under its own name ("Canvas", "RectTransform",
+// "Image", ...); the field Image::imageType is "type" in content. A button calls methods by name:
+//     {"type": "Button", "fields": {"onClickTarget": {"ref": 12}, "onClickMethods": ["PlayButton"]}}
+// Sprites and fonts are assets named as in sprites.h ("rounded", "coin") and by font file name
+// ("DejaVuSans-Bold").
 //
 // Ownership: components belong to their objects as usual. Fonts and sprites are shared assets
 // (shared_ptr) kept alive by their registries. The per-world UI state (canvas list, pointer
@@ -65,7 +74,7 @@ struct Rect {
 
 // ---- fonts ----
 
-// A TrueType font. Glyphs are rasterised once at 64 px into the UI atlas (shared with sprites)
+// A TrueType font. Glyphs are rasterised once at 96 px per em into the UI atlas (shared with sprites)
 // when first used, and scaled with bilinear filtering (and mipmaps) to the text's size.
 class Font {
 public:
@@ -103,37 +112,36 @@ struct AssetTypeName<Font> {
 // ---- events for widgets ----
 
 // A list of callbacks, like onClick. Listeners added or removed while the event is being sent
-// take effect after it.
+// take effect after it (and sending never copies a listener).
 template <class... Args>
 class UIEvent {
 public:
     // Returns an id for RemoveListener.
     int AddListener(std::function<void(Args...)> f) {
-        items_.push_back({++nextId_, std::move(f)});
+        (depth_ > 0 ? pending_ : items_).push_back({++nextId_, std::move(f)});
         return nextId_;
     }
     void RemoveListener(int id) {
-        for (auto& i : items_)
-            if (i.id == id) i.id = 0;
+        for (auto* list : {&items_, &pending_})
+            for (auto& i : *list)
+                if (i.id == id) i.id = 0;
         if (depth_ == 0) Compact();
     }
     void RemoveAllListeners() {
-        for (auto& i : items_) i.id = 0;
+        for (auto* list : {&items_, &pending_})
+            for (auto& i : *list) i.id = 0;
         if (depth_ == 0) Compact();
     }
     int listenerCount() const {
         int n = 0;
-        for (const auto& i : items_) n += i.id != 0;
+        for (const auto* list : {&items_, &pending_})
+            for (const auto& i : *list) n += i.id != 0;
         return n;
     }
     void Invoke(Args... args) {
         ++depth_;
-        const size_t n = items_.size();  // listeners added now wait for the next Invoke
-        for (size_t k = 0; k < n; ++k)
-            if (items_[k].id != 0 && items_[k].fn) {
-                auto fn = items_[k].fn;  // the listener may add listeners (reallocating the list)
-                fn(args...);
-            }
+        for (size_t k = 0; k < items_.size(); ++k)
+            if (items_[k].id != 0 && items_[k].fn) items_[k].fn(args...);
         if (--depth_ == 0) Compact();
     }
 
@@ -143,6 +151,8 @@ private:
         std::function<void(Args...)> fn;
     };
     void Compact() {
+        for (auto& p : pending_) items_.push_back(std::move(p));
+        pending_.clear();
         size_t j = 0;
         for (size_t k = 0; k < items_.size(); ++k)
             if (items_[k].id != 0) {
@@ -151,7 +161,8 @@ private:
             }
         items_.resize(j);
     }
-    std::vector<Item> items_;
+    std::vector<Item> items_;    // never reallocated while sending
+    std::vector<Item> pending_;  // added while sending
     int nextId_ = 0;
     int depth_ = 0;
 };
@@ -268,6 +279,8 @@ public:
 
 // Base of everything drawn on a canvas. The final colour of a vertex is
 // color x state tint (set by a Button) x the alpha of the enclosing canvas groups.
+// The UI finds graphics through reflection: a subclass registers with r.base<Image>() (or its
+// own base) so it is drawn and hit like its base.
 class Graphic : public Component {
     COMPONENT(Graphic)
 public:
@@ -347,7 +360,7 @@ public:
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
     float lineSpacing = 1.0f;
     Color outlineColor = Color(0.05f, 0.05f, 0.1f, 0.9f);
-    float outlineWidth = 3.0f;  // canvas units; 0: no outline
+    float outlineWidth = 4.0f;  // canvas units; 0: no outline
     Color shadowColor = Color(0, 0, 0, 0.5f);
     Vector2 shadowOffset{};     // canvas units; (0, 0): no shadow
 

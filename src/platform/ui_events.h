@@ -8,7 +8,8 @@
 //     };
 //
 // UI::ProcessInput (ui.h) sends them in frame phase 5, before any Update. The pointer is a
-// finger: events only flow while it is down (there is no hover). The object hit under the
+// finger: events only flow while it is down (there is no hover on a phone, so enter and exit
+// mean sliding onto and off an object). The object hit under the
 // finger is the topmost raycast-target graphic; the event goes to the nearest object at or above
 // it in the hierarchy that has a handler for it, and there to every active, enabled component
 // implementing that interface:

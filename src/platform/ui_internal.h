@@ -188,6 +188,14 @@ T* ComponentAs(Component* c) {
     return t && t->IsA(T::StaticTypeInfo()) ? static_cast<T*>(c) : nullptr;
 }
 
+// The first live component of class T (or derived) on `go`, or null.
+template <class T>
+T* FindOn(const GameObject* go) {
+    for (const auto& c : go->components())
+        if (T* t = ComponentAs<T>(c.get()); t && !c->destroyed()) return t;
+    return nullptr;
+}
+
 // ---- per-world state ----
 
 struct UINode {

@@ -37,7 +37,7 @@ bool Inverse2D(const Matrix4& m, Vector2 p, Vector2& out) {
     return true;
 }
 
-Canvas* CanvasOn(const GameObject* go) { return go->GetComponent<Canvas>(); }
+Canvas* CanvasOn(const GameObject* go) { return detail::FindOn<Canvas>(go); }
 
 // The topmost ancestor (or self) carrying a Canvas; null when there is none.
 const Transform* RootCanvasTransform(const Transform* t) {
@@ -70,7 +70,7 @@ float CanvasScaler::ScaleFor(int w, int h) const {
 
 float Canvas::ScaleFactorFor(int w, int h) const {
     if (renderMode != RenderMode::ScreenSpaceOverlay) return 1.0f;
-    const CanvasScaler* s = GetComponent<CanvasScaler>();
+    const CanvasScaler* s = detail::FindOn<CanvasScaler>(gameObject());
     const float f = s ? s->ScaleFor(w, h) : 1.0f;
     return f > 1e-6f ? f : 1.0f;
 }
@@ -82,7 +82,7 @@ Vector2 Canvas::SizeFor(int w, int h) const {
         const float s = ScaleFactorFor(w, h);
         return {static_cast<float>(w) / s, static_cast<float>(h) / s};
     }
-    const RectTransform* rt = GetComponent<RectTransform>();
+    const RectTransform* rt = detail::FindOn<RectTransform>(gameObject());
     return rt ? rt->sizeDelta : Vector2{};
 }
 
@@ -116,7 +116,7 @@ void PlaceRect(const RectTransform* rt, const Transform* t, const Rect& pr, Rect
 
 void CanvasFrame(const Canvas* c, int w, int h, const Matrix4* vp, Rect& rootRect, Matrix4& rootToCanvas,
                  Matrix4& canvasToTarget, float& scale) {
-    const RectTransform* rt = c->GetComponent<RectTransform>();
+    const RectTransform* rt = FindOn<RectTransform>(c->gameObject());
     const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
     const Vector2 size = c->SizeFor(w, h);
     rootRect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
@@ -178,7 +178,7 @@ void ResolveRect(const RectTransform* rt, int w, int h, Rect& rect, Matrix4& toC
         float scale;
         CanvasFrame(canvas, w, h, nullptr, r, m, toTarget, scale);
     } else {
-        const RectTransform* rr = root->gameObject()->GetComponent<RectTransform>();
+        const RectTransform* rr = FindOn<RectTransform>(root->gameObject());
         const Vector2 size = rr ? rr->sizeDelta : Vector2{};
         const Vector2 pivot = rr ? rr->pivot : Vector2{0.5f, 0.5f};
         r = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
@@ -188,7 +188,7 @@ void ResolveRect(const RectTransform* rt, int w, int h, Rect& rect, Matrix4& toC
         const Transform* t = chain[i];
         Rect cr;
         Matrix4 local;
-        PlaceRect(t->gameObject()->GetComponent<RectTransform>(), t, r, cr, local);
+        PlaceRect(FindOn<RectTransform>(t->gameObject()), t, r, cr, local);
         r = cr;
         m = m * local;
     }
@@ -213,7 +213,7 @@ void RectTransform::SetStretch(float left, float bottom, float right, float top)
 
 RectTransform* RectTransform::parentRect() const {
     const Transform* p = transform()->parent();
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    return p ? detail::FindOn<RectTransform>(p->gameObject()) : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -342,7 +342,7 @@ void UISystem::LayoutCanvas(Canvas* c, int w, int h, const Matrix4* vp) {
     nodes.push_back(root);
     const int rootIndex = static_cast<int>(nodes.size()) - 1;
     // The root object's own group and graphics.
-    if (const CanvasGroup* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    if (const CanvasGroup* g = FindOn<CanvasGroup>(go); g && g->enabled()) {
         nodes[rootIndex].alpha = g->alpha;
         nodes[rootIndex].blocks = g->blocksRaycasts;
         nodes[rootIndex].interactable = g->interactable;

@@ -25,7 +25,7 @@
 namespace eng {
 
 namespace {
-constexpr float kRasterEm = 64.0f;  // glyph bitmaps: pixels per em
+constexpr float kRasterEm = 96.0f;  // glyph bitmaps: pixels per em (sharp up to ~150 px text)
 constexpr const char* kDefaultFont = "DejaVuSans-Bold";
 
 #ifdef TOLVANE_ASSET_DIR

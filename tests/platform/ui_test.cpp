@@ -253,7 +253,7 @@ TEST_F(UITest, LayoutFollowsChangesImmediatelyAndWorldCanvasSitsOnItsTransform) 
 // ---- hit-testing ----
 
 TEST_F(UITest, RaycastPicksTheTopmostTargetAndSkipsWhatCannotBeHit) {
-    enum Change { None, Inactive, Disabled, NotTarget, GroupPassesThrough, GroupNotInteractable };
+    enum Change { None, Inactive, Disabled, NotTarget, GroupPassesThrough, GroupNotInteractable, Rotated };
     struct Case {
         const char* name;
         Change change;  // applied to "front"
@@ -270,6 +270,9 @@ TEST_F(UITest, RaycastPicksTheTopmostTargetAndSkipsWhatCannotBeHit) {
         {"raycastTarget off skipped", NotTarget, {540, 960}, "back"},
         {"group without blocksRaycasts skipped", GroupPassesThrough, {540, 960}, "back"},
         {"non-interactable group still covers", GroupNotInteractable, {540, 960}, "front"},
+        // "front" as a 600 x 100 bar turned 30 degrees counter-clockwise.
+        {"rotated bar hit along its length", Rotated, {540 + 250 * 0.8660f, 960 + 250 * 0.5f}, "front"},
+        {"rotated bar missed on the mirrored side", Rotated, {540 + 250 * 0.8660f, 960 - 250 * 0.5f}, "back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,9 +282,8 @@ TEST_F(UITest, RaycastPicksTheTopmostTargetAndSkipsWhatCannotBeHit) {
         GameObject* topCanvas = MakeCanvasIn(w, 5);
         MakeImageIn(w, topCanvas, "top", {0, 540}, {300, 300});
         GameObject* canvas = MakeCanvasIn(w, 0);
-        Image* back = MakeImageIn(w, canvas, "back", {0, 0}, {1080, 1920});
+        MakeImageIn(w, canvas, "back", {0, 0}, {1080, 1920});
         Image* front = MakeImageIn(w, canvas, "front", {0, 0}, {400, 400});
-        (void)back;
         switch (c.change) {
             case None: break;
             case Inactive: front->gameObject()->SetActive(false); break;
@@ -289,6 +291,10 @@ TEST_F(UITest, RaycastPicksTheTopmostTargetAndSkipsWhatCannotBeHit) {
             case NotTarget: front->raycastTarget = false; break;
             case GroupPassesThrough: front->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; break;
             case GroupNotInteractable: front->gameObject()->AddComponent<CanvasGroup>()->interactable = false; break;
+            case Rotated:
+                front->rectTransform()->sizeDelta = {600, 100};
+                front->transform()->SetLocalEulerAngles({0, 0, 30});
+                break;
         }
         GameObject* hit = UI::Raycast(w, c.point);
         if (!c.want) {
@@ -384,6 +390,29 @@ TEST_F(ButtonTest, PressedButtonShrinksAndTintsThenRecovers) {
     EXPECT_NEAR(rt->visualScale, 1.0f, 1e-3f);
     EXPECT_EQ(img->stateTint(), button->normalColor);
     Up(off);
+    EXPECT_TRUE(UI::PressStartedOverUI(world)) << "steering code reads it in the release frame too";
+    Frame(off, false);
+    EXPECT_FALSE(UI::PressStartedOverUI(world));
+}
+
+TEST(UIEventTest, ListenersChangedWhileSendingTakeEffectAfterwards) {
+    UIEvent<int> e;
+    std::vector<std::string> calls;
+    int self = 0;
+    self = e.AddListener([&](int v) {
+        calls.push_back("once" + std::to_string(v));
+        e.RemoveListener(self);
+        for (int i = 0; i < 8; ++i) e.AddListener([&](int w) { calls.push_back("late" + std::to_string(w)); });
+    });
+    e.AddListener([&](int v) { calls.push_back("always" + std::to_string(v)); });
+    e.Invoke(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"once1", "always1"}));
+    calls.clear();
+    e.Invoke(2);
+    EXPECT_EQ(calls.size(), 9u);
+    EXPECT_EQ(calls.front(), "always2");
+    e.RemoveAllListeners();
+    EXPECT_EQ(e.listenerCount(), 0);
 }
 
 TEST_F(UITest, PointerEventSequenceAndDragTakeover) {
@@ -597,6 +626,41 @@ TEST_F(UITest, SlicedImageKeepsItsCornersAndShrinksThemInSmallBoxes) {
     const Bounds b = MeshBounds(ui().mesh);
     EXPECT_NEAR(b.x1 - b.x0, 40, 1e-3f);
     EXPECT_NEAR(b.area, 40 * 40, 0.5f);
+}
+
+// ---- sprites ----
+
+TEST(SpritesTest, RegisteredSpritesReplaceInPlaceSoHoldersUpdate) {
+    auto pixels = [](int w, int h, uint8_t r, uint8_t a) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = 0, px[i + 2] = 0, px[i + 3] = a;
+        return px;
+    };
+    // The colour the atlas holds at the centre of a sprite (premultiplied).
+    auto centre = [](const Sprite& s) {
+        const auto& page = detail::UIAtlas::Get().pages()[static_cast<size_t>(s.page)];
+        const int x = static_cast<int>((s.u0 + s.u1) * 0.5f * page.width);
+        const int y = static_cast<int>((s.v0 + s.v1) * 0.5f * page.height);
+        return &page.pixels[(static_cast<size_t>(y) * page.width + x) * 4];
+    };
+    auto red = pixels(8, 8, 255, 128);
+    std::shared_ptr<Sprite> icon = Sprites::Register("ui_test_icon", red.data(), 8, 8, {2, 2, 2, 2});
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(Sprites::Get("ui_test_icon"), icon);
+    EXPECT_EQ(centre(*icon)[0], 128);  // straight alpha in, premultiplied in the atlas
+    EXPECT_EQ(centre(*icon)[3], 128);
+
+    auto bigger = pixels(16, 12, 40, 255);
+    EXPECT_EQ(Sprites::Register("ui_test_icon", bigger.data(), 16, 12), icon);  // same object
+    EXPECT_EQ(icon->width, 16);
+    EXPECT_EQ(icon->height, 12);
+    EXPECT_FALSE(icon->hasBorder());
+    EXPECT_EQ(centre(*icon)[0], 40);
+
+    EXPECT_EQ(Sprites::Register("ui_test_empty", bigger.data(), 0, 12), nullptr);
+    EXPECT_EQ(Sprites::Get("no_such_sprite"), nullptr);
+    for (const char* builtin : {"rounded", "circle", "coin", "hand", "lock", "star", "arrow", "flag"})
+        EXPECT_TRUE(Sprites::Exists(builtin)) << builtin;
 }
 
 // ---- text ----
@@ -820,13 +884,54 @@ TEST_F(UITest, RendersAButtonWithReadableText) {
             }
             if (inside && p[2] > 200 && p[0] < 80) ++blue;
             if (inside && p[0] < 40 && p[1] < 40 && p[2] < 60) ++dark;  // the outline
-            if (outside && (p[0] != 26 || p[1] != 26 || p[2] != 26)) ++strayOutside;
+            if (outside && (p[0] != px[0] || p[1] != px[1] || p[2] != px[2])) ++strayOutside;  // clear colour
         }
     EXPECT_GT(white, 1500) << "the label's white glyphs";
     EXPECT_GT(dark, 300) << "the label's dark outline";
     EXPECT_GT(blue, 10000) << "the button background";
     EXPECT_EQ(strayOutside, 0);
     EXPECT_NEAR((wx0 + wx1) * 0.5f, 270.0f, 6.0f) << "label centred on the button";
+}
+
+TEST_F(UITest, WorldCanvasesAreHiddenBehindTheScene) {
+    const int W = 320, H = 240;
+    HeadlessGL gl;
+    std::string why;
+    if (!gl.Init(W, H, why)) GTEST_SKIP() << "headless GL unavailable: " << why;
+    // A camera at the origin looking along +z; a red board 5 m away on the left and a green one
+    // 20 m away on the right, both about the same size on screen.
+    const Matrix4 vp = Matrix4::Perspective(60, static_cast<float>(W) / H, 0.1f, 100);
+    auto board = [&](const char* name, Vector3 pos, float scale, Color c) {
+        GameObject* go = GameObject::Create(name, &world);
+        go->transform()->SetPosition(pos);
+        go->transform()->SetLocalScale({scale, scale, scale});
+        go->AddComponent<RectTransform>()->sizeDelta = {100, 100};
+        go->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        go->AddComponent<Image>()->color = c;
+    };
+    board("Near", {-1, 0, 5}, 0.01f, Color(1, 0, 0, 1));
+    board("Far", {4, 0, 20}, 0.04f, Color(0, 1, 0, 1));
+    // Scene depth as if a wall stood 10 m away.
+    const Vector4 wall = vp * Vector4(0, 0, 10, 1);
+    auto count = [&](float clearDepth, int& red, int& green) {
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(clearDepth);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        UI::Render(world, W, H, vp);
+        const std::vector<uint8_t> px = ReadPixels(W, H);
+        red = green = 0;
+        for (size_t i = 0; i < px.size(); i += 4) {
+            red += px[i] > 200 && px[i + 1] < 50;
+            green += px[i + 1] > 200 && px[i] < 50;
+        }
+    };
+    int red = 0, green = 0;
+    count(1.0f, red, green);
+    EXPECT_GT(red, 200);
+    EXPECT_GT(green, 200);
+    count((wall.z / wall.w + 1) * 0.5f, red, green);
+    EXPECT_GT(red, 200) << "in front of the wall";
+    EXPECT_EQ(green, 0) << "behind the wall";
 }
 
 }  // namespace
