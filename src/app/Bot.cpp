@@ -1,7 +1,10 @@
 #include "app/Bot.h"
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "player/PlayerController.h"
@@ -16,11 +19,68 @@ namespace {
 constexpr double kTapDelay = 0.6;
 // Fastest drag a person makes, in pixels per frame of a 540-wide screen.
 constexpr float kMaxDragPerFrame = 24.0f;
+// How far ahead a player looks when choosing a lane.
+constexpr float kLookAhead = 30.0f;
+constexpr float kLeftBound = -4.1f, kRightBound = 4.0f;
+
+// What the track holds for the soldier, by tag: things to run through and things to avoid.
+struct TagValue {
+    std::string_view tag;
+    float value;
+};
+constexpr TagValue kTagValues[] = {
+    {"ScoreItem", 10.0f},    {"RewardWeapon", 8.0f}, {"SilindirWeapon", 8.0f}, {"kapiWeapon", 6.0f},
+    {"Barrier", -30.0f},     {"EnemyBullet", -4.0f}, {"Enemy", 3.0f},
+};
+
+// The lateral extent of an object: its collider's bounds, or a narrow default around it.
+void Extent(GameObject* go, float& lo, float& hi) {
+    float x = go->transform()->position().x;
+    lo = x - 0.6f;
+    hi = x + 0.6f;
+    if (auto* c = go->GetComponent<Collider>(); c && c->enabled()) {
+        Bounds b = c->bounds();
+        lo = b.min().x;
+        hi = b.max().x;
+    }
+}
 }  // namespace
 
-float Bot::ChooseLane(World&, float) const {
-    // With nothing to aim for, run down the middle of the road.
-    return 0.0f;
+float Bot::ChooseLane(World& world, float currentX) const {
+    PlayerController* player = world.FindObjectOfType<PlayerController>();
+    if (!player) return currentX;
+    const float z = player->transform()->position().z;
+    // Score candidate lanes across the road; nearer things weigh more.
+    constexpr int kLanes = 17;
+    float best = 0.0f, bestScore = -1e9f;
+    static std::vector<GameObject*> found;
+    float scores[kLanes] = {};
+    for (const auto& tv : kTagValues) {
+        world.FindGameObjectsWithTag(tv.tag, found);
+        for (GameObject* go : found) {
+            const float dz = go->transform()->position().z - z;
+            if (dz < -0.5f || dz > kLookAhead) continue;
+            float lo, hi;
+            Extent(go, lo, hi);
+            const float weight = tv.value * (1.0f - dz / (kLookAhead * 1.5f));
+            for (int i = 0; i < kLanes; ++i) {
+                const float x = kLeftBound + (kRightBound - kLeftBound) * i / (kLanes - 1);
+                // Obstacles are avoided with a margin for the soldier's width.
+                const float margin = tv.value < 0 ? 0.7f : -0.2f;
+                if (x >= lo - margin && x <= hi + margin) scores[i] += weight;
+            }
+        }
+    }
+    for (int i = 0; i < kLanes; ++i) {
+        const float x = kLeftBound + (kRightBound - kLeftBound) * i / (kLanes - 1);
+        // A slight preference for staying put and for the middle of the road.
+        const float s = scores[i] - 0.15f * std::fabs(x - currentX) - 0.05f * std::fabs(x);
+        if (s > bestScore) {
+            bestScore = s;
+            best = x;
+        }
+    }
+    return best;
 }
 
 void Bot::Think(World& world, RawInput& raw) {
@@ -41,8 +101,10 @@ void Bot::Think(World& world, RawInput& raw) {
             holding_ = false;
             raw.held = false;
             raw.released = true;
+            return;
         }
-        // Tap to play once the pre-run screen has been seen.
+        // Tap to play once the pre-run screen has been seen; tap again now and then in case
+        // the first tap landed while the screen was still changing.
         if (Time::time - sceneEnteredAt_ >= kTapDelay && Time::time >= waitTapUntil_) {
             raw.pointer = center;
             raw.pressed = raw.released = true;
