@@ -10,6 +10,14 @@ struct JsonValue::Impl {
 };
 
 JsonValue::JsonValue() : impl_(std::make_unique<Impl>()) {}
+
+template <class T>
+JsonValue JsonValue::FromNative(T&& value) {
+    JsonValue v;
+    v.impl_->j = std::forward<T>(value);
+    v.impl_->valid = true;
+    return v;
+}
 JsonValue::~JsonValue() = default;
 JsonValue::JsonValue(const JsonValue& o) : impl_(std::make_unique<Impl>(*o.impl_)) {}
 JsonValue& JsonValue::operator=(const JsonValue& o) {
@@ -76,42 +84,13 @@ std::string JsonValue::Dump(bool pretty) const {
     return pretty ? impl_->j.dump(4) : impl_->j.dump();
 }
 
-JsonValue JsonValue::Array() {
-    JsonValue v;
-    v.impl_->j = nlohmann::json::array();
-    v.impl_->valid = true;
-    return v;
-}
-JsonValue JsonValue::Object() {
-    JsonValue v;
-    v.impl_->j = nlohmann::json::object();
-    v.impl_->valid = true;
-    return v;
-}
-JsonValue JsonValue::String(std::string_view s) {
-    JsonValue v;
-    v.impl_->j = std::string(s);
-    v.impl_->valid = true;
-    return v;
-}
-JsonValue JsonValue::Number(double d) {
-    JsonValue v;
-    v.impl_->j = d;
-    v.impl_->valid = true;
-    return v;
-}
-JsonValue JsonValue::Int(long long i) {
-    JsonValue v;
-    v.impl_->j = i;
-    v.impl_->valid = true;
-    return v;
-}
-JsonValue JsonValue::Bool(bool b) {
-    JsonValue v;
-    v.impl_->j = b;
-    v.impl_->valid = true;
-    return v;
-}
+JsonValue JsonValue::Array() { return FromNative(nlohmann::json::array()); }
+JsonValue JsonValue::Object() { return FromNative(nlohmann::json::object()); }
+JsonValue JsonValue::String(std::string_view s) { return FromNative(std::string(s)); }
+JsonValue JsonValue::Number(double d) { return FromNative(d); }
+JsonValue JsonValue::Int(long long i) { return FromNative(i); }
+JsonValue JsonValue::Bool(bool b) { return FromNative(b); }
+
 void JsonValue::Push(const JsonValue& v) {
     if (isArray()) impl_->j.push_back(v.impl_->valid ? v.impl_->j : nlohmann::json());
 }

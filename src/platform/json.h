@@ -54,6 +54,8 @@ public:
     void Set(std::string_view member, const JsonValue& v);  // objects
 
 private:
+    template <class T>
+    static JsonValue FromNative(T&& value);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
