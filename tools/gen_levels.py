@@ -7,16 +7,20 @@ Scenery is scattered by a seeded random generator per level, so every run of the
 writes the same files.
 """
 
+import json
 import math
+import os
 import random
 
+from gen_common import ASSET_DIR
+from gen_models import soldier_rig
 from gen_nodes import Ids, comp, model_node, obj, prefab_node, ref, trigger_box
+import gen_track
 import gen_ui
 
 ROAD_HALF = 4.8
 ROAD_START = -15.0
-ROAD_END = 185.0
-FINISH_Z = 175.0
+ROAD_PAST_FINISH = 10.0  # road beyond the finish line
 
 # Camera framing for a 540 x 960 portrait view: a little above and behind the soldier.
 CAMERA = {"upward": 0.26, "forward": -0.85, "dst": 11.0, "fov": 60}

@@ -199,6 +199,48 @@ def soldier_legs():
     return model("soldier_legs", [group("Hips", pos=(0, HIP_Y, 0), children=[soldier_leg("L"), soldier_leg("R")])])
 
 
+def soldier_rig(gun_holder=None):
+    """The soldier as scene objects instead of one model, so that other prefabs can be parented
+    inside him (the weapon rig in his right hand).
+
+    Every group of the soldier model (Hips, LegL, KneeL, Torso, ArmR, ForearmR, Hand, ...)
+    becomes an object with the group's name, pose and children, so the joint paths the clips
+    animate ("Hips/Torso/ArmR/ForearmR") are the same as in the one-piece model; the primitives
+    of a group are one small model, "soldier/<Group>", placed in the group as its child "Parts".
+    `gun_holder(hand_node)` may replace the hand's own gun (it gets the "Hand" object's node and
+    returns the extra children to put in it); without it the hand keeps the model's gun.
+
+    Returns (scene node of the "Model" object, {model name: model dict}).
+    """
+    models = {}
+
+    def build(n, name=None):
+        name = name or n["name"]
+        leaves = [c for c in n.get("children", []) if "primitive" in c]
+        groups = [c for c in n.get("children", []) if "primitive" not in c]
+        if gun_holder and name == "Hand":
+            groups = [g for g in groups if g["name"] != "Gun"]
+        kids = []
+        if leaves:
+            mname = "soldier/" + ("Shadow" if name == "Model" else name)
+            models[mname] = model(mname, leaves)
+            kids.append({"model": mname, "name": "Parts"})
+        kids += [build(g) for g in groups]
+        if gun_holder and name == "Hand":
+            kids += gun_holder(n)
+        out = {"name": name}
+        if any(v != 0 for v in n.get("position", (0, 0, 0))):
+            out["position"] = list(n["position"])
+        if any(v != 0 for v in n.get("rotation", (0, 0, 0))):
+            out["rotation"] = list(n["rotation"])
+        if kids:
+            out["children"] = kids
+        return out
+
+    root = build({"name": "Model", "children": soldier()["children"]})
+    return root, models
+
+
 # Paths of the soldier's animated joints below the model root.
 SOLDIER_PATHS = {
     "hips": "Hips",
@@ -656,4 +698,5 @@ def all_models():
         ground("ground_grass", "#6cc94f"),
         ground_patch("patch_autumn", "#93c44a"), ground_patch("patch_sand", "#ecbd72"),
     ]
+    ms += list(soldier_rig()[1].values())
     return {m["_name"]: m for m in ms}

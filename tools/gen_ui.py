@@ -162,17 +162,16 @@ def tap_to_play(id, player_id):
 
 
 def shop_button(id, ui_manager_id):
+    """The shop's entry on the pre-run screen. A placeholder until the shop arrives: it takes the
+    tap (so tapping it does not start the run) but opens nothing yet."""
     bag = [
         ui("Handle", rect((0.5, 0.5), (0, 26), (70, 70)), [image(WHITE, "ring")]),
         ui("Bag", rect((0.5, 0.5), (0, -14), (92, 78)), [image(WHITE, "rounded", "Sliced", ppu=2.5)]),
         ui("Star", rect((0.5, 0.5), (0, -14), (44, 44)), [image(ORANGE, "star")]),
     ]
     return ui("ShopButton", rect((0, 0), (150, 300), (1, 1)), [], [
-        ui("Button", rect((0.5, 0.5), (0, 0), (176, 176)), [
-            image(ORANGE, "circle", raycast=True),
-            comp("Button", {"onClickTarget": ref(ui_manager_id), "onClickMethods": ["OpenShopUI"],
-                            "pressedScale": 0.9}),
-        ], [ui("Rim", stretch(), [image("#ffffffcc", "ring")]), ui("Icon", stretch(), [], bag)]),
+        ui("Button", rect((0.5, 0.5), (0, 0), (176, 176)), [image(ORANGE, "circle", raycast=True)],
+           [ui("Rim", stretch(), [image("#ffffffcc", "ring")]), ui("Icon", stretch(), [], bag)]),
         label("Caption", "SHOP", (0.5, 0.5), (0, -120), (260, 70), 46, WHITE, outline=3),
     ], id=id)
 
@@ -228,47 +227,301 @@ def ad_boost(id, ui_manager_id):
     ], id=id, active=False)
 
 
-def result_holder(name, title, color, sub, button_caption, ui_manager_id, id=None, extra=None):
-    """A result card; its button sits where a thumb taps first (a third up the screen)."""
+# ---- result screens -------------------------------------------------------------------------
+#
+# The first result panel (FirstUI) holds the win content (WinHolder: title, the weapon-unlock
+# chest card and the claim layouts) and the fail content (LoseHolder); the earnings row between
+# them is shared. The second panel (SecondUI) follows the coin burst with NEXT or RETRY. The
+# new-weapon reward screen sits above both, and the coin burst above everything.
+#
+# Buttons have stable names for the autopilot (see the report of the screen-flow change):
+# ClaimMultiButton, ClaimButton, DynamicClaimMultiButton, DynamicClaimButton (win),
+# FailClaimMultiButton, NoThanksButton (fail), NextButton, RetryButton (second panel),
+# TakeWeaponButton, RewardNoThanksButton (reward screen).
+
+GOLD = "#ffcf33"
+DIM = "#0b1226c0"
+ZONES = [(-350, -285, 2), (-285, -96, 3), (-96, 96, 5), (96, 285, 3), (285, 350, 2)]
+ZONE_COLORS = {2: ORANGE, 3: YELLOW, 5: GREEN}
+WEAPONS = 19          # weapons the unlock bar can fill towards (index 0 to 18)
+WEAPON_BACKGROUNDS = 9
+
+
+def click(target_id, method, pressed=0.92):
+    return comp("Button", {"onClickTarget": ref(target_id), "onClickMethods": [method],
+                           "pressedColor": "#d0d0d0ff", "pressedScale": pressed})
+
+
+def ad_badge(pos, size=112):
+    return ui("AdBadge", rect((0.5, 0.5), pos, (size, size)), [image(WHITE, "claim_ad", preserve=True)])
+
+
+def spin(name, anchor, size, color, id=None):
+    """A slowly turning sun-burst behind a title or a reward."""
+    return ui(name, rect(anchor, (0, 0), size), [image(color, "win_sunburst"),
+                                                 comp("Animator", {"controller": "ui_result_spin"})], id=id)
+
+
+def ribbon(title, anchor, color, width=920):
+    return ui("Ribbon", rect(anchor, (0, 0), (width, 190)), [image(color, "rounded", "Sliced")], [
+        ui("Shade", rect((0.5, 0), (0, 22), (width - 40, 30)), [image("#00000030", "pill", "Sliced")]),
+        label("Title", title, (0.5, 0.5), (0, 8), (width - 40, 170), 96, WHITE, outline=7, shadow=(0, -7)),
+    ])
+
+
+def stars(anchor):
+    return ui("Stars", rect(anchor, (0, 0), (600, 200)), [], [
+        ui("S1", rect((0.5, 0.5), (-190, -20), (150, 150)), [image(GOLD, "star")], rot=(0, 0, 14)),
+        ui("S2", rect((0.5, 0.5), (0, 10), (190, 190)), [image(GOLD, "star")]),
+        ui("S3", rect((0.5, 0.5), (190, -20), (150, 150)), [image(GOLD, "star")], rot=(0, 0, -14)),
+    ])
+
+
+def big_claim(name, anchor, target_id, method, caption, extra=None, id=None, sub=None, color=GREEN):
+    """The rewarded claim: a big green pill with the video badge."""
     kids = [
-        ui("Ribbon", rect((0.5, 0.72), (0, 0), (1000, 230)), [image(color, "rounded", "Sliced")], [
-            label("Title", title, (0.5, 0.5), (0, 6), (960, 200), 90, WHITE, outline=6),
-        ]),
-        label("Sub", sub, (0.5, 0.6), (0, 0), (900, 120), 64, WHITE, outline=4),
-        button("Continue", (0.5, 0.35), (0, 0), (640, 170), GREEN, button_caption, ui_manager_id, "RestartLevel", 80),
+        ui("Shade", rect((0.5, 0), (0, 26), (640, 40)), [image("#00000028", "pill", "Sliced")]),
+        ad_badge((-250, 4)),
+        label("Label", caption, (0.5, 0.5), (50, 30 if (extra or sub) else 4), (520, 100), 80, WHITE, outline=6),
     ]
-    if extra:
-        kids += extra
-    return ui(name, stretch(), [], kids, id=id, active=False)
+    if sub:
+        kids.append(label("Sub", sub, (0.5, 0.5), (50, -46), (520, 70), 42, "#ffffffe0", outline=3, shadow=None))
+    kids += extra or []
+    return ui(name, rect(anchor, (0, 0), (720, 200)), [image(color, "pill", "Sliced", raycast=True),
+                                                       click(target_id, method)], kids, id=id)
 
 
-def first_ui(ids, ui_manager_id):
-    win_extra = [
-        ui("Stars", rect((0.5, 0.5), (0, 40), (600, 200)), [], [
-            ui("S1", rect((0.5, 0.5), (-200, -10), (170, 170)), [image(YELLOW, "star")]),
-            ui("S2", rect((0.5, 0.5), (0, 20), (210, 210)), [image(YELLOW, "star")]),
-            ui("S3", rect((0.5, 0.5), (200, -10), (170, 170)), [image(YELLOW, "star")]),
-        ]),
-        button("ClaimButton", (0.5, 0.24), (0, 0), (520, 130), ORANGE, "CLAIM", ui_manager_id, "RestartLevel", 64,
-               id=ids["normalClaim"], active=False),
-        button("DynamicClaimButton", (0.5, 0.24), (0, 0), (520, 130), ORANGE, "CLAIM x3", ui_manager_id,
-               "RestartLevel", 64, id=ids["dynamicClaim"], active=False),
+def coin_amount(text_id, pos, font=56, coin=64, color=WHITE):
+    """A coin icon followed by an amount, left-aligned from `pos`."""
+    return [
+        ui("Coin", rect((0.5, 0.5), (pos[0] - coin * 0.5 - 8, pos[1]), (coin, coin)), [image(WHITE, "coin",
+                                                                                               preserve=True)]),
+        ui("Amount", rect((0.5, 0.5), (pos[0] + 150, pos[1] + 2), (300, coin + 10), pivot=(0.5, 0.5)),
+           [text("0", font, color, "MiddleLeft", 4, id=text_id, shadow=(0, -4))]),
     ]
-    return ui("FirstUI", stretch(), [image("#0b1226a0", raycast=True)], [
-        result_holder("WinHolder", "LEVEL COMPLETE!", "#2fb85a", "Great run, soldier!", "NEXT", ui_manager_id,
-                      id=ids["firstWin"], extra=win_extra),
-        result_holder("LoseHolder", "LEVEL FAILED", "#e5484d", "Don't give up!", "TRY AGAIN", ui_manager_id,
-                      id=ids["firstLose"]),
-    ], id=ids["firstUI"], active=False)
 
 
-def second_ui(ids, ui_manager_id):
-    return ui("SecondUI", stretch(), [image("#0b1226a0", raycast=True)], [
-        result_holder("WinHolder", "VICTORY!", "#2fb85a", "Every target down", "NEXT", ui_manager_id,
-                      id=ids["secondWin"]),
-        result_holder("LoseHolder", "DEFEATED", "#e5484d", "So close!", "TRY AGAIN", ui_manager_id,
-                      id=ids["secondLose"]),
-    ], id=ids["secondUI"], active=False)
+def no_thanks(name, anchor, target_id, method, id=None, active=None, extra=None, caption="NO THANKS",
+              components=None, width=480):
+    kids = [label("Label", caption, (0.5, 0.5), (0, 2) if not extra else (-85, 2), (width - 40, 100), 54,
+                  "#ffffffd8", outline=3, shadow=None)]
+    return ui(name, rect(anchor, (0, 0), (width, 116)), [image("#ffffff26", "pill", "Sliced", raycast=True),
+                                                         click(target_id, method, 0.94)] + (components or []),
+              kids + (extra or []), id=id, active=active)
+
+
+def arrow_hint(id=None):
+    """Two chevrons on either side of the rewarded claim, nudging towards it."""
+    return ui("ArrowHint", rect((0.5, 0.5), (0, 0), (1000, 200)), [comp("Animator", {"controller":
+                                                                                     "ui_result_nudge"})], [
+        ui("Left", rect((0.5, 0.5), (-445, 0), (90, 90)), [image(YELLOW, "chevron")]),
+        ui("Right", rect((0.5, 0.5), (445, 0), (90, 90)), [image(YELLOW, "chevron")], rot=(0, 0, 180)),
+    ], id=id)
+
+
+def chest_card(u, ids):
+    """The weapon-unlock card: the next weapon fills in colour over its silhouette."""
+    return ui("ChestCard", rect((0.5, 0.68), (0, 0), (720, 360)), [image("#14213de0", "rounded", "Sliced")], [
+        label("Title", "NEW WEAPON", (0.5, 1), (0, -46), (600, 70), 50, YELLOW, outline=3, shadow=None),
+        ui("BgBlack", rect((0.5, 0.5), (0, -6), (420, 240)), [image("#ffffff14", "glow", id=ids["bgBlack"])]),
+        ui("Bg", rect((0.5, 0.5), (0, -6), (520, 300)), [image("#ffd23fb0", "glow", id=ids["bg"])], active=False),
+        ui("StarBlack", rect((0, 1), (70, -60), (80, 80)), [image("#ffffff40", "star", id=ids["starBlack"])]),
+        ui("Star", rect((0, 1), (70, -60), (96, 96)), [image(GOLD, "star", id=ids["star"])], active=False),
+        ui("WeaponBlack", rect((0.5, 0.5), (0, -4), (440, 220)), [
+            image(WHITE, "weapon_card_0_black", preserve=True, id=ids["weaponBlack"])]),
+        ui("Weapon", rect((0.5, 0.5), (0, -4), (440, 220)), [
+            image(WHITE, "weapon_card_0", fill=0.0, preserve=True, id=ids["weapon"])]),
+        pill("Progress", (0.5, 0), (0, 40), (240, 70), "#0b1226e0", children=[
+            ui("Text", stretch(), [text("%0", 46, WHITE, "MiddleCenter", 3, id=ids["giftText"])]),
+        ]),
+    ], id=ids["card"])
+
+
+def multiplier_bar(u, ids):
+    """The moving-arrow claim: zones x2 x3 x5 x3 x2 across 700 units, the arrow riding above."""
+    zones = []
+    for lo, hi, m in ZONES:
+        w = hi - lo
+        zones.append(ui("X%d_%d" % (m, lo), rect((0.5, 0.5), ((lo + hi) / 2.0, 0), (w - 6, 84)),
+                        [image(ZONE_COLORS[m], "rounded", "Sliced", ppu=3)], [
+            label("Label", "x%d" % m, (0.5, 0.5), (0, 2), (w, 80), 40 if w < 100 else 58, WHITE, outline=4,
+                  shadow=None),
+        ]))
+    return ui("MultiplierBar", rect((0.5, 0.395), (0, 0), (740, 118)), [image("#0b1226e6", "pill", "Sliced")],
+              zones + [
+                  ui("Arrow", rect((0.5, 0.5), (0, 96), (84, 84)), [], [
+                      ui("Outline", stretch(-8, -8, -8, -8), [image("#10172a", "arrow")], rot=(0, 0, -90)),
+                      ui("Fill", stretch(), [image(WHITE, "arrow")], rot=(0, 0, -90)),
+                  ], id=ids["arrow"]),
+              ])
+
+
+def first_ui(i, u, ui_manager_id, fail_id):
+    win = u  # ids of the win content
+    fixed_claim = ui("NormalModeClaim", stretch(), [], [
+        ui("HintRow", rect((0.5, 0.36), (0, 0), (1000, 200)), [], [arrow_hint(id=win["arrowHint"])]),
+        big_claim("ClaimMultiButton", (0.5, 0.36), ui_manager_id, "ClickMultipleGold", "CLAIM x5",
+                  extra=coin_amount(i["failMultiCoin"], (26, -44), 52, 58) + [
+                      ui("MultiMoneyPoint", rect((0.5, 0.5), (0, 0), (10, 10)), id=win["multiPoint"])]),
+        no_thanks("ClaimButton", (0.5, 0.25), ui_manager_id, "ClickNormalGold", id=i["normalClaim"], active=False),
+    ], id=win["normalMode"])
+    dynamic_claim = ui("DynamicModeClaim", stretch(), [], [
+        multiplier_bar(u, win),
+        big_claim("DynamicClaimMultiButton", (0.5, 0.285), ui_manager_id, "NewMultipleClick", "CLAIM",
+                  extra=coin_amount(win["dynamicText"], (26, -44), 52, 58) + [
+                      ui("MultiMoneyPoint", rect((0.5, 0.5), (0, 0), (10, 10)))]),
+        no_thanks("DynamicClaimButton", (0.5, 0.185), ui_manager_id, "NewNormalClick", id=i["dynamicClaim"],
+                  active=False, width=560, extra=coin_amount(i["failDynamicNormalCoin"], (165, 0), 48, 50) + [
+                      ui("NormalMoneyPoint", rect((0.5, 0.5), (0, 0), (10, 10)), id=win["normalPoint"])]),
+    ], id=win["dynamicMode"], active=False)
+    win_holder = ui("WinHolder", stretch(), [], [
+        spin("Glow", (0.5, 0.84), (1300, 1300), "#fff3b070", id=win["sun"]),
+        stars((0.5, 0.925)),
+        ribbon("LEVEL COMPLETE!", (0.5, 0.84), "#2fb85a"),
+        chest_card(u, win),
+        fixed_claim,
+        dynamic_claim,
+    ], id=i["firstWin"], active=False)
+    lose_holder = ui("LoseHolder", stretch(), [], [
+        ribbon("LEVEL FAILED", (0.5, 0.84), "#e5484d"),
+        ui("Badge", rect((0.5, 0.685), (0, 0), (280, 280)), [image("#e5484d", "circle")], [
+            ui("Ring", stretch(), [image("#ffffffc0", "ring")]),
+            ui("BarA", rect((0.5, 0.5), (0, 0), (46, 180)), [image(WHITE, "pill", "Sliced", ppu=2.2)],
+               rot=(0, 0, 45)),
+            ui("BarB", rect((0.5, 0.5), (0, 0), (46, 180)), [image(WHITE, "pill", "Sliced", ppu=2.2)],
+               rot=(0, 0, -45)),
+        ]),
+        label("Sub", "Don't give up, soldier!", (0.5, 0.595), (0, 0), (900, 90), 56, WHITE, outline=4),
+        ui("HintRow", rect((0.5, 0.36), (0, 0), (1000, 200)), [], [arrow_hint(id=win["failArrow"])]),
+        big_claim("FailClaimMultiButton", (0.5, 0.36), fail_id, "ClickMultipleGold", "CLAIM x5",
+                  sub="WATCH A VIDEO"),
+        no_thanks("NoThanksButton", (0.5, 0.25), fail_id, "RestartButton",
+                  components=[comp("Animator", {"controller": "ui_result_late_pop"})]),
+    ], id=i["firstLose"], active=False)
+    reward_row = ui("RewardRow", rect((0.5, 0.505), (0, 0), (560, 130)), [image("#0b1226d0", "pill", "Sliced")], [
+        label("Caption", "REWARD", (0.5, 1), (0, 4), (400, 60), 40, YELLOW, outline=3, tid=win["rewardCaption"]),
+    ] + coin_amount(i["failNormalCoin"], (-40, -6), 78, 96))
+    return ui("FirstUI", stretch(), [image(DIM, raycast=True, id=win["dim"])],
+              [win_holder, lose_holder, reward_row], id=i["firstUI"], active=False)
+
+
+def second_ui(i, u, ui_manager_id):
+    win = ui("WinHolder", stretch(), [], [
+        spin("Glow", (0.5, 0.6), (1300, 1300), "#fff3b060"),
+        ribbon("VICTORY!", (0.5, 0.8), "#2fb85a"),
+        ui("Pile", rect((0.5, 0.6), (0, 0), (420, 300)), [], [
+            ui("C1", rect((0.5, 0.5), (-110, -40), (200, 200)), [image(WHITE, "coin", preserve=True)]),
+            ui("C2", rect((0.5, 0.5), (110, -40), (200, 200)), [image(WHITE, "coin", preserve=True)]),
+            ui("C3", rect((0.5, 0.5), (0, 40), (230, 230)), [image(WHITE, "coin", preserve=True)]),
+        ]),
+        label("Sub", "COINS COLLECTED!", (0.5, 0.47), (0, 0), (900, 100), 66, WHITE, outline=5),
+        ui("NextButton", rect((0.5, 0.32), (0, 0), (640, 190)), [image(GREEN, "pill", "Sliced", raycast=True),
+                                                                 click(ui_manager_id, "ContinueButtonClick")], [
+            ui("Shade", rect((0.5, 0), (0, 26), (580, 40)), [image("#00000028", "pill", "Sliced")]),
+            label("Label", "NEXT", (0.5, 0.5), (-30, 6), (400, 120), 96, WHITE, outline=6),
+            ui("Chevron", rect((0.5, 0.5), (150, 6), (80, 80)), [image(WHITE, "chevron")]),
+        ]),
+    ], id=i["secondWin"], active=False)
+    lose = ui("LoseHolder", stretch(), [], [
+        ribbon("DEFEATED", (0.5, 0.8), "#e5484d"),
+        label("Sub", "Every hero falls once.\nGet back out there!", (0.5, 0.6), (0, 0), (900, 220), 62, WHITE,
+              outline=4),
+        ui("RetryButton", rect((0.5, 0.32), (0, 0), (640, 190)), [image(ORANGE, "pill", "Sliced", raycast=True),
+                                                                  click(ui_manager_id, "RestartButton")], [
+            ui("Shade", rect((0.5, 0), (0, 26), (580, 40)), [image("#00000028", "pill", "Sliced")]),
+            label("Label", "RETRY", (0.5, 0.5), (0, 6), (500, 120), 96, WHITE, outline=6),
+        ]),
+    ], id=i["secondLose"], active=False)
+    return ui("SecondUI", stretch(), [image(DIM, raycast=True)], [win, lose], id=i["secondUI"], active=False)
+
+
+def reward_screen(u, ui_manager_id):
+    """The new-weapon card after the leaderboard of a win that completed a weapon."""
+    guns = [ui("Gun%d" % (n + 1), rect((0.5, 0.5), (0, 0), (860, 430)),
+               [image(WHITE, "weapon_card_%d" % n, preserve=True)], id=u["gun%d" % n], active=False)
+            for n in range(WEAPONS)]
+    take = ui("TakeWeaponButton", rect((0.5, 0.3), (0, 0), (720, 200)), [
+        image(GREEN, "pill", "Sliced", raycast=True), click(ui_manager_id, "ClickWeaponReward")], [
+        ui("Shade", rect((0.5, 0), (0, 26), (640, 40)), [image("#00000028", "pill", "Sliced")]),
+        ui("WithAd", stretch(), [], [
+            ad_badge((-230, 4)),
+            label("Label", "GET IT", (0.5, 0.5), (50, 4), (520, 110), 86, WHITE, outline=6),
+        ], id=u["remoteOpen"]),
+        ui("Free", stretch(), [], [
+            label("Label", "GET IT FREE", (0.5, 0.5), (0, 4), (660, 110), 86, WHITE, outline=6),
+        ], id=u["remoteFalse"], active=False),
+    ], id=u["take"])
+    skip = no_thanks("RewardNoThanksButton", (0.5, 0.2), ui_manager_id, "ClickNormalGold", id=u["rewardSkip"])
+    return ui("RewardScreen", stretch(), [image("#0b1226f0", raycast=True)], [
+        ui("Background", rect((0.5, 0.58), (0, 0), (1250, 1250)), [image(WHITE, "weapon_bg_0", id=u["bgRenderer"])]),
+        spin("Rays", (0.5, 0.58), (1100, 1100), "#ffffff50", id=u["rewardSun"]),
+        ribbon("NEW WEAPON!", (0.5, 0.84), "#f39c12"),
+        ui("Guns", rect((0.5, 0.58), (0, 0), (860, 430)), [], guns),
+        pill("Progress", (0.5, 0.43), (0, 0), (260, 80), "#0b1226e0", children=[
+            ui("Text", stretch(), [text("%100", 50, WHITE, "MiddleCenter", 3, id=u["rewardText"])]),
+        ]),
+        take,
+        skip,
+    ], id=u["reward"], active=False)
+
+
+def coin_burst(u, coin_bar_id):
+    """The coins of a claim scatter around the claim button, then fly into the coin counter."""
+    import math
+    import random
+    rnd = random.Random(61)
+    anchor = (0.5, 0.25)
+    points = []
+    for k in range(12):
+        a = 2 * math.pi * k / 12 + rnd.uniform(-0.18, 0.18)
+        rad = rnd.uniform(170, 260)
+        points.append(ui("Scatter%d" % k, rect(anchor, (rad * math.cos(a), rad * math.sin(a) * 0.8), (10, 10)),
+                         id=u["scatter%d" % k], rot=(0, 0, rnd.uniform(-60, 60))))
+    start = ui("StartPoint", rect(anchor, (0, 0), (10, 10)), id=u["burstStart"])
+    return ui("CoinBurst", stretch(), [comp("CoinExplotion", {
+        "startPos": ref(u["burstStart"]), "endPos": ref(coin_bar_id, "CoinIcon"),
+        "dagilma": [ref(u["scatter%d" % k]) for k in range(12)],
+        "moneyPrefab": {"prefab": "UI/BurstCoin"}, "easeType": "OutCubic"})], [start] + points)
+
+
+def burst_coin_prefab():
+    return {"root": ui("BurstCoin", rect((0.5, 0.5), (0, 0), (104, 104)), [image(WHITE, "coin", preserve=True)])}
+
+
+def win_ui_fields(i, u):
+    sprites = []
+    for n in range(WEAPONS):
+        sprites += ["weapon_card_%d" % n, "weapon_card_%d_black" % n]
+    return {
+        "_collectSprites": sprites,
+        "_weaponImage": ref(u["weapon"]), "_weaponBlackImage": ref(u["weaponBlack"]),
+        "_starImage": ref(u["star"]), "_starBlackImage": ref(u["starBlack"]),
+        "_bgImage": ref(u["bg"]), "_bgBlackImage": ref(u["bgBlack"]),
+        "_normalButton": ref(i["firstWin"], "NormalModeClaim/ClaimMultiButton"),
+        "_successWeapon": ref(u["reward"], "Ribbon"),
+        "_normalWinButton": ref(u["card"]), "_rewardWinButton": ref(u["reward"]),
+        "_normalWinGiftAmoutText": ref(u["giftText"]), "_rewardWinGiftAmoutText": ref(u["rewardText"]),
+        "_normalCoinArray": [ref(i["failNormalCoin"])], "_multipleCoin": ref(i["failMultiCoin"]),
+        "_delayOpenText": [ref(u["take"]), ref(u["rewardSkip"])],
+        "_RemoteOpen": ref(u["remoteOpen"]), "_RemoteFalse": ref(u["remoteFalse"]),
+        "_backGround": ref(u["bgRenderer"]), "_backGroundColor": "#ffffff",
+        "_weaponBGSprites": ["weapon_bg_%d" % k for k in range(WEAPON_BACKGROUNDS)],
+        "_sunRotate": ref(u["rewardSun"]), "winBg": ref(u["dim"]),
+        "guns3D": [ref(u["gun%d" % n]) for n in range(WEAPONS)],
+        "_coinBarText": ref(i["coinText"]),
+        "arrow": ref(u["arrowHint"]),
+        "_normalMoneyTranform": ref(u["normalPoint"]), "_multiMoneyTranform": ref(u["multiPoint"]),
+        "_arrow": ref(u["arrow"]), "_dynamicText": ref(u["dynamicText"]),
+        "_normalModeClaim": ref(u["normalMode"]), "_dynamicModeClaim": ref(u["dynamicMode"]),
+        "delayTime": 0.5,
+    }
+
+
+def fail_ui_fields(i, u):
+    return {"arrow": ref(u["failArrow"]), "_multipleCoin": ref(i["failMultiCoin"]),
+            "normalText": ref(i["failNormalCoin"]),
+            "rewardedFail": ref(i["firstLose"], "FailClaimMultiButton"),
+            "normalFail": ref(i["firstLose"], "NoThanksButton")}
 
 
 def no_ad_toast(id):
@@ -277,9 +530,21 @@ def no_ad_toast(id):
     ])
 
 
+# Local ids of the result screens, above the ids the level base hands out.
+RESULT_ID_START = 1000
+RESULT_NAMES = (["failNormalCoin", "failDynamicNormalCoin", "failMultiCoin", "card", "bgBlack", "bg", "starBlack",
+                 "star", "weaponBlack", "weapon", "giftText", "normalMode", "dynamicMode", "arrowHint", "failArrow",
+                 "multiPoint", "normalPoint", "arrow", "dynamicText", "sun", "rewardCaption", "dim", "reward",
+                 "remoteOpen", "remoteFalse", "take", "rewardSkip", "bgRenderer", "rewardSun", "rewardText",
+                 "burstStart", "failScreen"] + ["gun%d" % n for n in range(WEAPONS)] +
+                ["scatter%d" % k for k in range(12)])
+
+
 def hud_canvas(ids, player_id):
-    """The HUD canvas (with the UIManager) and the ids of its panels in `ids`."""
-    i = ids
+    """The HUD canvas (with the UIManager and the WinUI) and the ids of its panels in `ids`."""
+    i = dict(ids)
+    for k, name in enumerate(RESULT_NAMES):
+        i[name] = RESULT_ID_START + k
     um = i["uiManagerObj"]
     panels = [
         fake_post(),  # must stay the first child: the soldier takes it by index
@@ -294,11 +559,17 @@ def hud_canvas(ids, player_id):
         shop_button(i["shopButton"], um),
         ad_boost(i["adBoost"], um),
         shop_panel(i["shopPanel"], um),
-        first_ui(i, um),
-        second_ui(i, um),
-        ui("WinUI", stretch(), [], [], id=i["winUI"], active=False),
-        ui("FailUI", stretch(), [], [], id=i["failUI"], active=False),
+        first_ui(i, i, um, i["failScreen"]),
+        second_ui(i, i, um),
+        reward_screen(i, um),
+        # Backdrops of the result screens that no layout shows (the reward screen switches the
+        # win backdrop's image off).
+        ui("WinUI", stretch(), [image("#0b1226a0")], [], id=i["winUI"], active=False),
+        ui("FailUI", stretch(), [image("#2a0b0ba0")], [], id=i["failUI"], active=False),
+        obj("FailScreen", id=i["failScreen"], components=[comp("RectTransform", {"anchorMin": [0, 0],
+            "anchorMax": [1, 1], "sizeDelta": [0, 0]}), comp("FailUI", fail_ui_fields(i, i))]),
         no_ad_toast(i["noAd"]),
+        coin_burst(i, i["coinBar"]),
     ]
     fields = {
         "scopeCanvas": ref(i["scope"]),
@@ -317,16 +588,26 @@ def hud_canvas(ids, player_id):
         "_shopButonUI": ref(i["shopButton"]),
         "_shopPanelUI": ref(i["shopPanel"]),
         "_adBoostUI": ref(i["adBoost"]),
+        "_levelBarFill": ref(i["progress"], "BarBack/Fill"),
+        "_levelBarSeperator": ref(i["progress"], "BarBack/Shine"),
+        "_currentLevelText": ref(i["progress"], "NodeStart/Num"),
+        "_nextLevelText": ref(i["progress"], "NodeEnd/Num"),
+        "_collectCoinText": ref(i["rewardCaption"]),
         "_coinText": ref(i["coinText"]),
         "_currentDayText": ref(i["dayText"]),
         "_winUI": ref(i["winUI"]),
         "_failUI": ref(i["failUI"]),
+        "_failUIManager": ref(i["failScreen"]),
+        "failNormalCoin": ref(i["failNormalCoin"]),
+        "failDynamicNormalCoin": ref(i["failDynamicNormalCoin"]),
+        "failMultiCoin": ref(i["failMultiCoin"]),
     }
     return obj("Canvas", id=um, layer="UI", components=[
         comp("Canvas", {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 0}),
         comp("CanvasScaler", {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
                               "matchWidthOrHeight": 0}),
         comp("UIManager", fields),
+        comp("WinUI", win_ui_fields(i, i)),
     ], children=panels)
 
 
@@ -383,3 +664,58 @@ def world_label(name, s, pos, size, font, color, outline_color="#ffffff"):
     ], children=[
         ui("Text", stretch(), [text(s, font, color, "MiddleCenter", 4, outline_color=outline_color)]),
     ])
+
+
+# ---- files of the result screens besides the level base -------------------------------------
+
+def _keys(values, ease=0.0):
+    out = []
+    for t, v in values:
+        k = {"time": t, "value": list(v)}
+        if ease:
+            k["easeIn"] = ease
+            k["easeOut"] = ease
+        out.append(k)
+    return out
+
+
+def _controller(state, length, loop, curves):
+    return {"states": [{"name": state, "clip": {"length": length, "loop": loop, "curves": curves}}]}
+
+
+def result_animation_files():
+    # The chevrons beside a rewarded claim close in on it and back.
+    nudge = _controller("Nudge", 0.8, True, [{"path": "", "scale": _keys(
+        [(0.0, (1, 1, 1)), (0.4, (0.91, 0.91, 1)), (0.8, (1, 1, 1))], 1.0)}])
+    # The fail screen's plain button shows up two seconds after the rewarded offer, with a pop.
+    late_pop = _controller("LatePop", 2.25, False, [{"path": "", "scale": _keys(
+        [(0.0, (0, 0, 0)), (2.0, (0, 0, 0)), (2.001, (0.3, 0.3, 0.3)), (2.17, (1.08, 1.08, 1)),
+         (2.25, (1, 1, 1))])}])
+    # Sun-bursts turn slowly (a third of a turn per key keeps every step under half a turn).
+    spin_clip = _controller("Spin", 18.0, True, [{"path": "", "rotation": _keys(
+        [(0.0, (0, 0, 0)), (6.0, (0, 0, -120)), (12.0, (0, 0, -240)), (18.0, (0, 0, -360))])}])
+    return {
+        "animations/ui_result_nudge.controller.json": nudge,
+        "animations/ui_result_late_pop.controller.json": late_pop,
+        "animations/ui_result_spin.controller.json": spin_clip,
+    }
+
+
+def extra_files():
+    """Files of the result screens that the level base refers to, by path under assets/."""
+    files = result_animation_files()
+    files["resources/UI/BurstCoin.json"] = burst_coin_prefab()
+    return files
+
+
+def main():
+    import gen_common
+    for rel, data in sorted(extra_files().items()):
+        gen_common.write_json(rel, data)
+    print("gen_ui: %d files, %d changed" % (len(gen_common.written), len(gen_common.changed)))
+    for rel in gen_common.changed:
+        print("  wrote assets/" + rel)
+
+
+if __name__ == "__main__":
+    main()

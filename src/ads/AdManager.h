@@ -1,17 +1,99 @@
-// The game's placement layer over the ads service. One instance lives for the whole run: the
-// boot scene (or the soldier) instantiates it from its template, marks it to survive scene
-// loads, and finds it again by the tag "AdManager". Placements arrive with the result screens;
-// for now it registers itself and tracks the service's readiness.
+// The game's one placement layer over the ads service (banner, interstitial, rewarded video).
+// One instance lives for the whole run: the boot scene (or the soldier) instantiates it from its
+// template, marks it to survive scene loads, and finds it again by the tag "AdManager"; so its
+// countdown, the last placement codes, multipleGold and the pending actions carry over from
+// level to level.
+//
+// Every place that wants an ad calls it with a small placement code:
+//   rewarded (CallRewarded)          paid on a finished video
+//     0  take the new weapon          one more weapon, weapon reward, then the next level
+//     1  multiplied win claim         AddMoney x multipleGold, coin burst from the claim button
+//     2  multiplied claim, new weapon AddMoney x multipleGold, coin burst
+//     3  shop item                    one more watched ad for the item (_openItemAction)
+//     4  fire-power upgrade           one more fire-power level at the next price
+//     5  fire-rate upgrade            one more fire-rate level at the next price
+//     6  multiplied fail claim        AddMoney x multipleGold, coin burst
+//     7  next weapon in the run       one more weapon, the level is replayed with it
+//     8  weapon card                  the card's weapon (_openWeaponAction, playerWeaponLevel)
+//   interstitial (CallInterstital)
+//     0  plain                         1  with the leaderboard opening    2  with the restart
+//
+// Interstitials wait for a countdown (remote "InterSaniye", 30 s by default) that starts with
+// the application and restarts after every interstitial and every finished or skipped rewarded
+// video. A rewarded request that cannot be served shows the no-ad notice and lets the screen
+// press its button again.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/component.h"
+
+namespace eng {
+enum class RewardResult;
+}
 
 class AdManager : public eng::Component {
     COMPONENT(AdManager)
 public:
+    // Rewarded placement codes.
+    static constexpr int kWinWeapon = 0;
+    static constexpr int kWinMultiple = 1;
+    static constexpr int kWinMultipleNewWeapon = 2;
+    static constexpr int kShopItem = 3;
+    static constexpr int kDamageUpgrade = 4;
+    static constexpr int kRateUpgrade = 5;
+    static constexpr int kFailMultiple = 6;
+    static constexpr int kNextWeaponInGame = 7;
+    static constexpr int kWeaponCard = 8;
+    // Interstitial codes.
+    static constexpr int kInterPlain = 0;
+    static constexpr int kInterLeaderBoard = 1;
+    static constexpr int kInterRestart = 2;
+
+    AdManager();
+
     static inline eng::Ref<AdManager> Instance;
 
-    bool canShowAds = false;  // the ads service reported that it is initialised
+    // Ad unit identifiers of the ads account (one each), from the service settings.
+    std::vector<std::string> _bannerAdUnits, _interstitialAdUnits, _rewardedVideoAdUnits;
+    int reward = 0;             // rewarded placement code of the last request
+    int intstitialReward = 0;   // interstitial code of the last request
+    float adCounter = 0.0f;     // seconds until an interstitial may show; may go negative
+    eng::Ref<eng::GameObject> bannerCanvasPrefab;  // scene: banner backdrop, made when banners are on
+    bool canShowInterstital = false;  // adCounter < 0
+    bool canShowAds = false;          // the ads service reported that it is initialised
+    float reklamInterval = 0.0f;      // minimum seconds between interstitials
+    int multipleGold = 5;             // multiplier of the coin placements
+    std::function<void()> _openItemAction;    // completion of a shop item (placement 3)
+    std::function<void()> _openWeaponAction;  // completion of a weapon card (placement 8)
+    int fakeRateAdd = 0, fakeDamageAdd = 0;   // display bonuses paid with weapon rewards
+    int playerWeaponLevel = 0;                // weapon count granted by placement 8
 
     void Awake() override;
+    void Update() override;
+
+    void CallRewarded(int calledReward);
+    void CallShopRewarded(std::function<void()> openItemAction);
+    void CallWeaponRewarded(std::function<void()> openItemAction);
+    void CallInterstital(int leaderboard);
+    void CallBanner() {}
+    eng::Routine WeaponCollectDelay();
+    eng::Routine LeaderBoardOpen(float time);
+
+    // Ads service callbacks.
+    void RewardedAdResultCallback(eng::RewardResult result);
+    void OnQuarroAdsSdkInitialized(const std::string& adUnitID);
+    void OnQuarroAdsInterstitialShownEvent(const std::string& adUnitId);
+
+private:
+    void PayReward(int code);
+    void StartNoAdNotice();
+    void LetWinClaimRetry();
+
+    // The screen that asked for the interstitial of the last request: its follow-up on the
+    // shown event belongs to that screen only, not to one a scene load brought in since.
+    eng::RefBase interstitialScreen_;
+    eng::Ref<eng::GameObject> testAdScreen_;
 };

@@ -46,31 +46,46 @@ void Extent(GameObject* go, float& lo, float& hi) {
 }
 }  // namespace
 
-float Bot::ChooseLane(World& world, float currentX) const {
-    PlayerController* player = world.FindObjectOfType<PlayerController>();
+void Bot::Survey(World& world) {
+    static std::vector<GameObject*> found;
+    sightings_.clear();
+    for (const auto& tv : kTagValues) {
+        world.FindGameObjectsWithTag(tv.tag, found);
+        for (GameObject* go : found) sightings_.push_back({go, tv.value});
+    }
+    surveyedAt_ = Time::time;
+}
+
+PlayerController* Bot::Soldier(World& world) {
+    if (!player_) player_ = world.FindObjectOfType<PlayerController>();
+    return player_.get();
+}
+
+float Bot::ChooseLane(World& world, float currentX) {
+    PlayerController* player = Soldier(world);
     if (!player) return currentX;
+    // Objects come and go (bullets, spawned pickups): look again twice a second.
+    if (Time::time - surveyedAt_ > 0.5) Survey(world);
     const float z = player->transform()->position().z;
     // Score candidate lanes across the road; nearer things weigh more.
     constexpr int kLanes = 17;
-    float best = 0.0f, bestScore = -1e9f;
-    static std::vector<GameObject*> found;
     float scores[kLanes] = {};
-    for (const auto& tv : kTagValues) {
-        world.FindGameObjectsWithTag(tv.tag, found);
-        for (GameObject* go : found) {
-            const float dz = go->transform()->position().z - z;
-            if (dz < -0.5f || dz > kLookAhead) continue;
-            float lo, hi;
-            Extent(go, lo, hi);
-            const float weight = tv.value * (1.0f - dz / (kLookAhead * 1.5f));
-            for (int i = 0; i < kLanes; ++i) {
-                const float x = kLeftBound + (kRightBound - kLeftBound) * i / (kLanes - 1);
-                // Obstacles are avoided with a margin for the soldier's width.
-                const float margin = tv.value < 0 ? 0.7f : -0.2f;
-                if (x >= lo - margin && x <= hi + margin) scores[i] += weight;
-            }
+    for (const auto& s : sightings_) {
+        GameObject* go = s.object.get();
+        if (!go || !go->activeInHierarchy()) continue;
+        const float dz = go->transform()->position().z - z;
+        if (dz < -0.5f || dz > kLookAhead) continue;
+        float lo, hi;
+        Extent(go, lo, hi);
+        const float weight = s.value * (1.0f - dz / (kLookAhead * 1.5f));
+        // Obstacles are avoided with a margin for the soldier's width.
+        const float margin = s.value < 0 ? 0.7f : -0.2f;
+        for (int i = 0; i < kLanes; ++i) {
+            const float x = kLeftBound + (kRightBound - kLeftBound) * i / (kLanes - 1);
+            if (x >= lo - margin && x <= hi + margin) scores[i] += weight;
         }
     }
+    float best = 0.0f, bestScore = -1e9f;
     for (int i = 0; i < kLanes; ++i) {
         const float x = kLeftBound + (kRightBound - kLeftBound) * i / (kLanes - 1);
         // A slight preference for staying put and for the middle of the road.
@@ -89,10 +104,12 @@ void Bot::Think(World& world, RawInput& raw) {
     if (world.sceneLoadCount() != sceneLoads_) {
         sceneLoads_ = world.sceneLoadCount();
         sceneEnteredAt_ = Time::time;
+        surveyedAt_ = -1e9;
+        player_ = nullptr;
         holding_ = false;
         raw.held = false;
     }
-    PlayerController* player = world.FindObjectOfType<PlayerController>();
+    PlayerController* player = Soldier(world);
     if (!player) return;
 
     const Vector2 center{Screen::width * 0.5f, Screen::height * 0.35f};

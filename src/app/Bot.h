@@ -3,10 +3,17 @@
 // so everything it does goes through the game's real input path.
 #pragma once
 
+#include <vector>
+
 #include "platform/input.h"
+#include "platform/object.h"
 
 namespace eng {
 class World;
+}
+
+namespace Tolvane::Player {
+class PlayerController;
 }
 
 namespace Tolvane::App {
@@ -20,7 +27,19 @@ public:
 
 private:
     // The lateral position the soldier should run at now.
-    float ChooseLane(eng::World& world, float currentX) const;
+    float ChooseLane(eng::World& world, float currentX);
+    // The track objects the bot cares about, gathered now and then rather than every frame.
+    void Survey(eng::World& world);
+
+    struct Sighting {
+        eng::Ref<eng::GameObject> object;
+        float value;
+    };
+    std::vector<Sighting> sightings_;
+    // The soldier of the current scene, looked up once per scene.
+    Player::PlayerController* Soldier(eng::World& world);
+    eng::Ref<Player::PlayerController> player_;
+    double surveyedAt_ = -1e9;
 
     bool holding_ = false;
     int taps_ = 0;

@@ -49,6 +49,7 @@ inline constexpr const char* WeaponUpgradeCount = "weaponUpgradeCount";
 inline constexpr const char* SelectedSkin = "SelectedSkin";
 inline constexpr const char* SelectedAcc = "SelectedAcc";
 inline constexpr const char* KuklaMaterial = "kuklaMaterial";
+inline constexpr const char* SkyboxCount = "skyboxCount";  // +1 each time the win screen's chest completes a weapon
 
 // First-time hints and stages
 inline constexpr const char* FirsEntry = "FirsEntry";

@@ -337,39 +337,8 @@ Quaternion PlayerController::ClampRotation(Quaternion q, Vector3 bounds) {
 
 void PlayerController::setSpeedBackToNormal() { _forwardSpeed = Remote().GetFloat(Tuning::ForwardSpeed, Tuning::kForwardSpeed); }
 
-Transform* PlayerController::GetClosestEnemy(const std::vector<Ref<Transform>>& enemies) const {
-    Transform* best = nullptr;
-    float bestDist = std::numeric_limits<float>::max();
-    const Vector3 me = transform()->position();
-    for (const auto& e : enemies) {
-        if (!e || !e->gameObject()->activeInHierarchy()) continue;
-        float d = (e->position() - me).sqrMagnitude();
-        if (d < bestDist) {
-            bestDist = d;
-            best = e.get();
-        }
-    }
-    return best;
-}
 
 // The weapon tiers, firing, the look-ahead rays and the result sequences arrive with their
 // own features; the soldier already calls them at the right moments.
-void PlayerController::AdjustStartWeapon() {}
-void PlayerController::AdjustWeaponStatus() {}
-void PlayerController::RefreshWeapon() {}
-void PlayerController::WeaponVisualControl() {}
-void PlayerController::AdjustWeaponMaterial() {}
-void PlayerController::LevelUp(int) {}
-void PlayerController::LevelDown() {}
-void PlayerController::Fire() { ++shotsFired; }
-void PlayerController::RayForwardControl() {}
-void PlayerController::RayFireableControl() {}
-void PlayerController::StartPostProcess() {}
-
-Routine PlayerController::FinalWinAction() {
-    if (_anim) _anim->SetBool("Run", false);
-    co_await WaitForSeconds(0.5f);
-    if (Manager::UIManager::Instance) Manager::UIManager::Instance->OpenWinUI();
-}
 
 }  // namespace Tolvane::Player

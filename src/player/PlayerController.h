@@ -16,7 +16,15 @@
 namespace eng {
 class Animator;
 class Collider;
+class PostProcessVolume;
+class SkinnedMeshRenderer;
 }
+
+// ---- hit, fail and win sequences ----
+namespace eng {
+class ParticleSystem;
+}
+// ---- end of hit, fail and win sequences ----
 
 namespace Tolvane::Shop {
 class SkinButton;
@@ -25,10 +33,18 @@ namespace Tolvane::PlayerCamera {
 class CameraController;
 }
 
+namespace Tolvane::Manager {
+class ObjectPooling;
+}
+
+namespace Tolvane::Weapon {
+class WeaponManager;
+class WeaponItemController;
+}
+
 namespace Tolvane::Player {
 
-class WeaponManager;
-class ObjectPooling;
+using Manager::ObjectPooling;
 
 enum class GraphicSettings { _low = 0, _high = 1 };
 
@@ -95,7 +111,7 @@ public:
     float startScale = 0.9875f;
 
     // ---- references (scene values unless noted) ----
-    eng::Ref<WeaponManager> _weaponManager;
+    eng::Ref<Weapon::WeaponManager> _weaponManager;
     eng::Ref<PlayerCamera::CameraController> _cameraController;
     eng::Ref<eng::GameObject> _finalManager;  // the final stage's manager object
     eng::Ref<ObjectPooling> _objectPooling;   // set on the first frame
@@ -135,14 +151,91 @@ public:
     void OpenCharacterRun() { run = true; }
     void checkFinalKuklas() {}
 
-    // ---- weapon levels (built with the weapon tiers) ----
+    // ---- weapon levels ----
+    // The weapon level is the pair (WeaponLevel, WeaponItemLevel): the tier picks the gun (a root
+    // of _weapons), the item how many of its attachments show. A tier root's child 0 is the gun
+    // body; children 1.. are its items, each with a skinned renderer whose blend shape 0 is the
+    // not-yet-grown shape (weight 100) and a WeaponItemController.
+    static constexpr int kTierCount = 22;
+    static constexpr int kTopTier = kTierCount - 1;
+
+    std::vector<eng::Ref<eng::Transform>> _weapons;                // scene: the 22 tier roots, in tier order
+    std::vector<eng::Ref<eng::SkinnedMeshRenderer>> _weaponItems;  // the current tier's items
+    eng::Ref<eng::SkinnedMeshRenderer> CurrentWeaponRenderer;      // item WeaponItemLevel
+    float _blendTimeNegative = 0.0f;  // weight of the running shrink morph (the grow's is _blendTimePositive)
+
+    // Per-tier firing data, refreshed by AdjustWeaponStatus.
+    eng::Vector3 firePos;        // where bullets start
+    eng::Vector3 kovanPos;       // where casings start
+    float dirFirePos = 0.0f;     // the muzzle's distance ahead of the soldier along world z
+    std::string bulletName;      // bullet pool tag
+    float bulletScale = 0.0f;    // casing scale
+
+    // Scene: the main fire point, and one fire point and one casing point per gun.
+    eng::Ref<eng::Transform> _mainFirePoss;
+    eng::Ref<eng::Transform> _glockFirePoss, _glockKovanPoss;
+    eng::Ref<eng::Transform> _mp5FirePoss, _mp5KovanPoss;
+    eng::Ref<eng::Transform> _smg1FirePoss, _smg1KovanPoss;
+    eng::Ref<eng::Transform> _p90FirePoss, _p90KovanPoss;
+    eng::Ref<eng::Transform> _m7FirePoss, _m7KovanPoss;
+    eng::Ref<eng::Transform> _ak47FirePoss, _ak47KovanPoss;
+    eng::Ref<eng::Transform> _augFirePoss, _augKovanPoss;
+    eng::Ref<eng::Transform> _mtarFirePoss, _mtarKovanPoss;
+    eng::Ref<eng::Transform> _rifle5FirePoss, _rifle5KovanPoss;
+    eng::Ref<eng::Transform> _rifle4FirePoss, _rifle4KovanPoss;
+    eng::Ref<eng::Transform> _rifle7FirePoss, _rifle7KovanPoss;
+    eng::Ref<eng::Transform> _scarLFirePoss, _scarLKovanPoss;
+    eng::Ref<eng::Transform> _m4a1FirePoss, _m4a1KovanPoss;
+    eng::Ref<eng::Transform> _assoultRifle2FirePoss, _assoultRifle2KovanPoss;
+    eng::Ref<eng::Transform> _rifle3FirePoss, _rifle3KovanPoss;
+    eng::Ref<eng::Transform> _rifle6FirePoss, _rifle6KovanPoss;
+    eng::Ref<eng::Transform> _assoultRifle1FirePoss, _assoultRifle1KovanPoss;
+    eng::Ref<eng::Transform> _cobraFirePoss, _cobraKovanPoss;
+    eng::Ref<eng::Transform> _bandyFirePoss, _bandyKovanPoss;
+    eng::Ref<eng::Transform> _m249FirePoss, _m249KovanPoss;
+    eng::Ref<eng::Transform> _megagunFirePoss, _megagunKovanPoss;
+    eng::Ref<eng::Transform> _minigunFirePoss, _minigunKovanPoss;
+    std::vector<eng::Ref<eng::Animator>> _weaponAnimationArray;  // scene: the guns' animators
+    std::vector<eng::Ref<eng::GameObject>> _feverWeapons;       // scene: fever weapon i takes skin texture i + 3
+
+    // Flags other sequences set; the weapon steps read them.
+    bool fearModeOpened = false;       // the fever chance of this attempt is used
+    bool _liftFeverControl = false;    // a lift is ahead: the fever may not open
+    bool _finalFinishEnemies = false;  // the final stage's enemies are all gone
+    bool _isRunning = false;           // the gun-down sprint is on
+    bool _levelDownInGame = false;     // the fail came from losing the last weapon step
+
+    // Post-processing vignette used by the red flash and the fever.
+    eng::Ref<eng::PostProcessVolume> _postProcessVolume;  // scene
+    eng::Ref<eng::PostProcessVolume> _postVignette;       // set by StartPostProcess
+
     void AdjustStartWeapon();
     void AdjustWeaponStatus();
     void RefreshWeapon();
     void WeaponVisualControl();
     void AdjustWeaponMaterial();
-    void LevelUp(int steps);
+    void AdjustWeaponMaterial(int skin);
+    // Items of the current tier (3 while on tier 0), for the weapon progress bar.
+    int WeaponItemLevelCount() const;
+    void LevelUp(float upgradeSpeed);
     void LevelDown();
+    void WeaponFailEvent();
+    void WeaponBlendUpgrade(bool positive, float upgradeSpeed);
+    eng::Routine WeaponBlendLevelUP(float blendSpeed);
+    eng::Routine WeaponBlendLevelDown(float blendSpeed);
+    // Pickup sequences; start them with StartRoutine.
+    eng::Routine PickUpWeapon(int levelUps);
+    eng::Routine PickUpWeapon();
+    eng::Routine PickUpWeaponDoor(int _pickWeaponLevel);
+    void CloseAllWeapon();
+    void OpenAllWeapon();
+    void CloseCurrentWeapon();
+    void OpenCurrentWeapon();
+    // The tier root of `tier`, or null when the scene has none for it.
+    eng::Transform* WeaponRoot(int tier) const;
+
+    // ---- fever mode (built with the fever) ----
+    eng::Routine FearModeEnumarator(int i);
 
     // ---- firing and look-ahead (built with the weapons) ----
     void Fire();
@@ -153,11 +246,77 @@ public:
     // ---- sequences (built with the result screens) ----
     eng::Routine FinalWinAction();
     void StartPostProcess();
+    void ScreenRedFlash();
+
+    // ---- firing, bullets and triggers ----
+    // Fire() (PlayerController_fire.cpp) takes a bullet and a casing from the pool and plays the
+    // guns' fire animation; the two look-ahead rays react to what is straight ahead before any
+    // contact; OnTriggerEnter (PlayerController_triggers.cpp) turns each track volume the
+    // soldier enters into its effect, by the volume's tag, first match wins.
+    int _rayTrigger = 0;              // scene: layer mask of both look-ahead rays
+    int _jumpCount = 0;               // cylinder jump-backs used in this run
+    bool _foundSilindir = false;      // the darkening for a cylinder ahead is on
+    bool liftFeverClamped = false;    // the long lift check has fired once
+    bool _liftInSight = false;        // the lift ray saw a lift last frame (one reaction per sighting)
+    bool _finalTargetAtadi = false;   // a turn was taken; later turn volumes are ignored
+    std::vector<eng::Ref<eng::GameObject>> weaponsToCollect;  // released cylinder weapons still collectable
+    std::vector<eng::Ref<eng::GameObject>> _finalKuklas;      // final dummies in reach
+    int _whichFinal = 0;              // 1 once the stop final was entered
+    bool _finalBool = false;          // the final-stage fail has been triggered
+    bool finalFail = false;           // the level was lost in the final stage
+
+    void FireTimeControl();
+    void PlayFireAnimationAllWeapon();
+    void InstatiateKovan();
+    // The direct win at the end dummy and the finish volumes: stop and open the win screen.
+    void WinOnTrack();
+
+    // Sequences the look-ahead and the trigger reactions start; they arrive with the fail and
+    // win sequences, the fever and the scripted runs (PlayerController_sequences.cpp).
+    void HardFail();
+    eng::Routine FailGameEvent();
+    eng::Routine ScreenRedPauseable(bool active);
+    void NewFinishEvent();
+    eng::Routine DelayForVideo();
+    void stopFever();
+    eng::Routine KnifeKill(eng::Ref<eng::Collider> coll);
+    eng::Routine TurnWayEnumrator(eng::Ref<eng::Collider> coll);
+    eng::Routine JumpWall(eng::Ref<eng::Collider> coll);
+    eng::Routine ElevatorRun(bool start);
+    eng::Routine alttanGec(eng::Ref<eng::Collider> coll);
+    eng::Routine BonusLevelWinEnumarator();
+    // ---- end of firing, bullets and triggers ----
+
+    // ---- hit, fail and win sequences ----
+    // PlayerController_sequences.cpp: the red flash of a hit and the darkening before a
+    // cylinder (vignette on high quality, fakePost on low), the fail sequences, the finish
+    // check, the win sequence and the video stop with its melting gun.
+    bool failInGame = false;                          // the level was lost on the track, not in the final stage
+    eng::Color _oldfearColor{1.0f, 0.0f, 0.0f, 0.35f};  // scene: fakePost colour of a red flash
+    eng::Ref<eng::ParticleSystem> _bombParticle;        // scene: explosion of a hard fail
+    std::vector<eng::Ref<eng::ParticleSystem>> _confetiArray;  // scene: confetti of a win, played in order
+    eng::Ref<eng::GameObject> _feverHand;               // scene: hidden with the hand at the video stop
+    eng::Ref<eng::GameObject> _scarWeapon;              // scene: the gun that melts at the video stop
+    std::vector<eng::Ref<eng::SkinnedMeshRenderer>> _scarMeshArray;  // scene: its melting parts
+    int scaleDown = 0;                                  // melt steps since the gun last shrank
+
+    eng::Routine stopRedFlash(float time);
+    eng::Routine ScarLose(eng::Ref<eng::SkinnedMeshRenderer> renderer, float weight);
+    // The fever's full exit; the fever mode owns it (a stub until it arrives).
+    eng::Routine FeverModeStopManuel(int i);
+    // ---- end of hit, fail and win sequences ----
 
     // Counters the run reports in the exit line.
     int shotsFired = 0;
 
 private:
+    // Losing the last weapon step ends the level.
+    void LoseLastStep();
+    void FailFromWeapon();
+    void RefreshFinalEnemyHealth();
+    Weapon::WeaponItemController* ItemController(int item) const;
+    bool OnLastItem() const { return WeaponItemLevel >= static_cast<int>(_weaponItems.size()) - 1; }
+
     void DebugKeys();
     void Steer();
     void AutoFire();

@@ -1,0 +1,3 @@
+#include "ads/UpgradeAdImageRemote.h"
+
+REFLECT(UpgradeAdImageRemote, "UpgradeAdImageRemote") {}

@@ -1,0 +1,7 @@
+#include "barrier/EnvoirmentTriggerAbstract.h"
+
+namespace Tolvane::Barrier {
+
+REFLECT(EnvoirmentTriggerAbstract, "EnvoirmentTriggerAbstract") {}
+
+}  // namespace Tolvane::Barrier

@@ -1,0 +1,7 @@
+#include "barrier/KapiWeapon.h"
+
+namespace Tolvane::Barrier {
+
+REFLECT(KapiWeapon, "KapiWeapon") { r.field("level", &KapiWeapon::level); }
+
+}  // namespace Tolvane::Barrier

@@ -1,0 +1,37 @@
+#include "enemy/AbstractEnemy.h"
+
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/services.h"
+
+namespace Tolvane::Enemy {
+
+REFLECT_ENUM(EnemyType, {{"Boss", 0}, {"Mafia", 1}, {"Kalkanli", 2}, {"Kaskli", 3}, {"Zirhli", 4}, {"Haraketli", 5}});
+
+REFLECT(AbstractEnemy, "AbstractEnemy") {
+    r.field("_enemyType", &AbstractEnemy::_enemyType);
+    r.field("_coin", &AbstractEnemy::_coin);
+    r.field("_health", &AbstractEnemy::_health);
+    r.field("_enemyWeapon", &AbstractEnemy::_enemyWeapon);
+    r.field("_fireTime", &AbstractEnemy::_fireTime);
+    r.field("_enemyFireParticle", &AbstractEnemy::_enemyFireParticle);
+    r.method("FireTimeControl", &AbstractEnemy::FireTimeControl);
+    r.method("ThrowWeapon", &AbstractEnemy::ThrowWeapon);
+}
+
+void AbstractEnemy::FireTimeControl() {
+    if (_fireTime < kFireReady) _fireTime += kFireStep;
+}
+
+void AbstractEnemy::ThrowWeapon() {
+    eng::GameObject* weapon = _enemyWeapon.get();
+    if (!weapon) return;
+    weapon->transform()->SetParent(nullptr, true);
+    if (auto* body = weapon->GetComponent<eng::Rigidbody>()) {
+        body->useGravity = true;
+        body->isKinematic = false;
+        body->AddForce(eng::Vector3(eng::Random::Range(-1.0f, 1.0f), eng::Random::Range(0.0f, 1.0f), 0.0f));
+    }
+}
+
+}  // namespace Tolvane::Enemy

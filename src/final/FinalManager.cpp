@@ -1,0 +1,7 @@
+#include "final/FinalManager.h"
+
+namespace Tolvane::Final {
+
+REFLECT(FinalManager, "FinalManager") {}
+
+}  // namespace Tolvane::Final

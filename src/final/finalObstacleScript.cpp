@@ -1,0 +1,3 @@
+#include "final/finalObstacleScript.h"
+
+REFLECT(finalObstacleScript, "finalObstacleScript") { r.field("enemies", &finalObstacleScript::enemies); }

@@ -1,0 +1,7 @@
+#include "shop/WeaponChess.h"
+
+namespace Tolvane::Weapon {
+
+REFLECT(WeaponChess, "WeaponChess") { r.method("OnHit", &WeaponChess::OnHit); }
+
+}  // namespace Tolvane::Weapon

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Writes the ads layer's own content under assets/resources/UI/:
+
+    UI/TestAd.json   the screen of the built-in test ads (desktop and headless builds): a
+                     full-screen panel with the kind of ad and a countdown, then a close button,
+                     and a skip button while a rewarded video plays. AdManager creates it once
+                     for the whole run; it is not placed in the levels.
+    UI/TestAd.md     the note that says so.
+
+    python3 tools/gen_ads.py            # regenerate (unchanged files are kept)
+    python3 tools/gen_ads.py --list     # print the files it writes
+
+Layout units are reference pixels of a 1080 x 1920 portrait canvas matched on width, like the
+level's screens. Deterministic: no random choices.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import gen_common  # noqa: E402
+from gen_nodes import Ids, comp, obj, ref  # noqa: E402
+
+WHITE = "#ffffff"
+OUTLINE = "#10172af0"
+PANEL = "#0b1020f4"      # nearly opaque: the game behind is hidden while an ad plays
+SCREEN = "#1c2b4a"
+ACCENT = "#ffd23f"
+GREEN = "#3ddc84"
+GREY = "#5b6478"
+
+# Above every screen of the level (their canvases sort at 0 to 50).
+SORTING_ORDER = 1000
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
+    f = {"anchorMin": list(anchor), "anchorMax": list(anchor)}
+    if pivot is not None:
+        f["pivot"] = list(pivot)
+    f["anchoredPosition"] = list(pos)
+    f["sizeDelta"] = list(size)
+    return comp("RectTransform", f)
+
+
+def stretch():
+    return comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0],
+                                  "sizeDelta": [0, 0]})
+
+
+def image(color, sprite=None, sliced=False, raycast=False):
+    f = {"color": color, "raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = sprite
+    if sliced:
+        f["type"] = "Sliced"
+    return comp("Image", f)
+
+
+def text(s, size, color=WHITE, id=None):
+    return comp("Text", {"text": s, "fontSize": size, "color": color, "alignment": "MiddleCenter",
+                         "raycastTarget": False, "horizontalOverflow": "Overflow", "outlineColor": OUTLINE,
+                         "outlineWidth": 4.0}, id=id)
+
+
+def ui(name, rt, components=None, children=None, active=None, id=None):
+    return obj(name, components=[rt] + (components or []), children=children, active=active, id=id)
+
+
+def button(name, anchor, pos, size, color, caption, target_id, method, id):
+    return ui(name, rect(anchor, pos, size), [
+        image(color, "pill", sliced=True, raycast=True),
+        comp("Button", {"onClickTarget": ref(target_id), "onClickMethods": [method], "pressedColor": "#d0d0d0ff",
+                        "pressedScale": 0.92}),
+    ], [ui("Label", rect((0.5, 0.5), (0, 4), (size[0] - 40, size[1])), [text(caption, 60)])], active=False, id=id)
+
+
+def test_ad():
+    ids = Ids()
+    root, panel, title, countdown, close, skip = ids(), ids(), ids(), ids(), ids(), ids()
+    play, progress = ids(), ids()
+    screen = ui("Screen", rect((0.5, 0.58), (0, 0), (960, 540)), [image(SCREEN, "rounded", sliced=True)], [
+        # The video: a play badge (the game's ad icon, set by TestAdScreen) and its progress bar.
+        ui("Glow", rect((0.5, 0.5), (0, 20), (360, 360)), [image("#ffffff18", "glow")]),
+        ui("Play", rect((0.5, 0.5), (0, 20), (200, 200)), [comp("Image", {"raycastTarget": False,
+                                                                            "preserveAspect": True}, id=play)]),
+        ui("Bar", rect((0.5, 0), (0, 50), (860, 18)), [image("#ffffff40")], [
+            ui("Fill", stretch(), [comp("Image", {"color": ACCENT, "raycastTarget": False, "type": "Filled",
+                                                  "fillMethod": "Horizontal", "fillOrigin": 0, "fillAmount": 0},
+                                        id=progress)]),
+        ]),
+    ])
+    return {"root": ui("TestAd", stretch(), [
+        comp("Canvas", {"renderMode": "ScreenSpaceOverlay", "sortingOrder": SORTING_ORDER}),
+        comp("CanvasScaler", {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+                              "matchWidthOrHeight": 0}),
+        comp("TestAdScreen", {"_panel": ref(panel), "_titleText": ref(title), "_countdownText": ref(countdown),
+                              "_closeButton": ref(close), "_skipButton": ref(skip), "_playImage": ref(play),
+                              "_progressImage": ref(progress)}),
+    ], [
+        # The panel takes every tap, so nothing of the game reacts while an ad plays.
+        ui("Panel", stretch(), [image(PANEL, raycast=True)], [
+            ui("Title", rect((0.5, 0.82), (0, 0), (900, 120)), [text("AD", 84, ACCENT, id=title)]),
+            screen,
+            ui("Countdown", rect((0.5, 0.36), (0, 0), (900, 100)), [text("Ad ends in 1", 64, id=countdown)]),
+            ui("Sponsor", rect((0.5, 0.31), (0, 0), (900, 60)), [text("Test advertisement", 40, "#aab4c8")]),
+            button("TestAdCloseButton", (0.5, 0.2), (0, 0), (520, 150), GREEN, "CLOSE", root, "CloseAd", close),
+            button("TestAdSkipButton", (0.5, 0.2), (0, 0), (520, 150), GREY, "SKIP", root, "SkipAd", skip),
+        ], active=False, id=panel),
+    ], id=root)}
+
+
+NOTE = """# TestAd (assets/resources/UI/TestAd.json)
+
+The screen of the built-in test ads (desktop and headless builds). Made by tools/gen_ads.py.
+
+- Do NOT place it in the levels or in Common/LevelBase: `AdManager` instantiates it once, when
+  the ads service is the test provider, and marks it to survive scene loads.
+- Its own screen canvas sorts at 1000, above every screen of the level. The panel is hidden
+  until an ad plays; then it covers the screen and takes every tap.
+- Buttons (stable names for the autopilot): "TestAdCloseButton" (shown once the ad has played,
+  when the provider is interactive; calls `TestAdScreen.CloseAd`, which finishes the ad) and
+  "TestAdSkipButton" (shown while a rewarded video plays; `TestAdScreen.SkipAd` leaves it
+  without reward).
+- The provider waits for the close button only in interactive mode. The app turns that on in a
+  window played by a person: `static_cast<eng::TestAdsProvider&>(eng::Ads()).SetInteractive(true)`
+  (or keep the pointer when creating the provider). Headless runs, the bot and scripted input
+  leave it off: the ad then ends by itself after its play time, as `--ads` says.
+"""
+
+
+def main(argv):
+    files = {"resources/UI/TestAd.json": test_ad()}
+    if "--list" in argv:
+        for rel in sorted(files):
+            print(rel)
+        print("resources/UI/TestAd.md")
+        return 0
+    for rel in sorted(files):
+        gen_common.write_json(rel, files[rel])
+    note = os.path.join(gen_common.ASSET_DIR, "resources/UI/TestAd.md")
+    old = open(note, encoding="utf-8").read() if os.path.exists(note) else None
+    if old != NOTE:
+        with open(note, "w", encoding="utf-8") as f:
+            f.write(NOTE)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

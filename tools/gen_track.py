@@ -1,0 +1,302 @@
+"""Track objects the soldier runs into: weapon gates, road blocks and weapon crates.
+
+Writes (through gen_content.py, deterministic):
+  models/track/*.json                     the objects' low-poly models
+  animations/track_*.controller.json      their idle motion (spin and bob, pulse, blink)
+  resources/Track/ScoreGate.json          tag "ScoreItem": one weapon step up (two on every
+                                          fourth level); a glowing blue panel with a green "+"
+  resources/Track/RoadBlock.json          tag "Barrier": one weapon step down; red and white
+                                          striped block with a no-entry sign, steer around it
+  resources/Track/WeaponCrate.json        tag "RewardWeapon": a floating, spinning crate with a
+                                          gun over it; fills the weapon up to one tier more
+
+Each object is one root with the tag and a trigger BoxCollider on the "Trigger" layer (bullets
+do not see that layer, so nothing hides an enemy behind a gate). The collider spans the
+object's full width, so whoever reads its bounds sees how much of the road it takes. The
+soldier's reaction switches a gate's collider off, destroys a road block and hides a crate,
+so each of them acts once.
+
+Gate layout: Frame (posts and beam, stays) and Panel (the glowing sheet; its renderer is the
+one BarrierPuff switches off). Panel/Puff holds the pickup burst (BarrierPuff._puff), the "+"
+sign and the idle sparkle, which go with the puff's object when it is destroyed. The Puff
+object undoes the panel's scale so its children keep their own sizes.
+
+Sizes in world units; every model stands on y = 0 and faces +z (the soldier comes from -z).
+"""
+
+import os
+
+from gen_common import ASSET_DIR
+from gen_models import bevel, box, cyl, model, node, sphere
+from gen_nodes import comp, model_node, obj, ref
+
+GATE_WIDTH = 3.0     # inner width between the posts, the width of the volume
+GATE_HEIGHT = 3.0
+BLOCK_WIDTH = 3.0
+BLOCK_HEIGHT = 1.25
+CRATE_WIDTH = 1.8
+
+PANEL_SIZE = (GATE_WIDTH - 0.04, 2.6, 0.05)
+PANEL_Y = 1.55
+
+# The gun shown over a weapon crate (a model of the weapons' generator, when it exists).
+CRATE_GUN = "guns/ak47"
+
+
+def asset_exists(rel):
+    return os.path.exists(os.path.join(ASSET_DIR, rel))
+
+
+# ---------------------------------------------------------------------------------------------
+# Models
+# ---------------------------------------------------------------------------------------------
+
+GATE_WHITE = "#f4f8ff"
+GATE_BLUE = "#2f80ed"
+GATE_CYAN = "#38d9ff"
+GATE_GREEN = "#7dff5a"
+GATE_DARK = "#233041"
+
+
+def gate_frame():
+    x = GATE_WIDTH / 2 + 0.14
+    kids = []
+    for s, nm in ((-1, "L"), (1, "R")):
+        kids += [
+            box("Foot" + nm, (s * x, 0.1, 0), (0.56, 0.2, 0.56), GATE_DARK),
+            bevel("Post" + nm, (s * x, GATE_HEIGHT / 2 + 0.1, 0), (0.26, GATE_HEIGHT + 0.2, 0.32), GATE_WHITE,
+                  amount=0.2),
+            # Glowing strips down the inner face of each post, seen from the approach side.
+            box("Glow" + nm, (s * (x - 0.1), GATE_HEIGHT / 2 + 0.15, -0.17), (0.07, GATE_HEIGHT - 0.3, 0.02),
+                GATE_CYAN, shader="emissive"),
+            sphere("Cap" + nm, (s * x, GATE_HEIGHT + 0.62, 0), 0.3, GATE_CYAN, shader="emissive"),
+        ]
+    kids += [
+        bevel("Beam", (0, GATE_HEIGHT + 0.32, 0), (GATE_WIDTH + 0.6, 0.36, 0.38), GATE_BLUE, amount=0.2),
+        box("BeamGlow", (0, GATE_HEIGHT + 0.32, -0.2), (GATE_WIDTH + 0.2, 0.08, 0.02), GATE_CYAN, shader="emissive"),
+        # An arrow pointing up on the beam: a weapon step up.
+        box("ArrowStem", (0, GATE_HEIGHT + 0.32, -0.22), (0.12, 0.26, 0.03), GATE_GREEN, shader="emissive"),
+    ]
+    return model("track/gate_frame", kids)
+
+
+def gate_panel():
+    m = model("track/gate_panel", [])
+    del m["children"]
+    m.update({"primitive": "box", "color": "#35b9ff66", "shader": "transparent", "scale": list(PANEL_SIZE)})
+    return m
+
+
+def gate_plus():
+    t = 0.34
+    arm = 1.25
+    return model("track/gate_plus", [
+        box("Back", (0, 0, 0.05), (arm + 0.16, t + 0.16, 0.06), "#1d9a3e"),
+        box("BackV", (0, 0, 0.05), (t + 0.16, arm + 0.16, 0.06), "#1d9a3e"),
+        box("Bar", (0, 0, 0), (arm, t, 0.1), GATE_GREEN, shader="emissive"),
+        box("BarV", (0, 0, 0), (t, arm, 0.1), GATE_GREEN, shader="emissive"),
+    ])
+
+
+BLOCK_RED = "#e5322d"
+BLOCK_WHITE = "#ffffff"
+
+
+def road_block():
+    w = BLOCK_WIDTH
+    kids = []
+    for s, nm in ((-1, "L"), (1, "R")):
+        kids.append(box("Foot" + nm, (s * (w / 2 - 0.3), 0.08, 0), (0.5, 0.16, 0.8), "#2f3238"))
+    # The striped body: alternating red and white blocks in two rows, like a road works barrier.
+    n = 6
+    cell = w / n
+    for row, (y, h) in enumerate(((0.36, 0.4), (0.78, 0.4))):
+        for i in range(n):
+            col = BLOCK_RED if (i + row) % 2 == 0 else BLOCK_WHITE
+            kids.append(box("Stripe%d_%d" % (row, i), (-w / 2 + cell * (i + 0.5), y, 0), (cell, h, 0.34), col))
+    kids.append(box("TopRail", (0, 1.02, 0), (w + 0.04, 0.08, 0.38), "#2f3238"))
+    # Two warning lamps on top (the prefab makes them blink) and a no-entry sign in the middle.
+    for s, nm in ((-1, "L"), (1, "R")):
+        kids.append(cyl("LampFoot" + nm, (s * (w / 2 - 0.3), 1.1, 0), 0.14, 0.12, "#2f3238"))
+    kids += [
+        cyl("SignPole", (0, 1.2, 0), 0.07, 0.35, "#c9ced6"),
+        cyl("Sign", (0, 1.62, 0), 0.7, 0.06, BLOCK_RED, rot=(90, 0, 0), prim="cylinder:16"),
+        box("SignBar", (0, 1.62, -0.045), (0.46, 0.12, 0.02), BLOCK_WHITE),
+        box("SignBarBack", (0, 1.62, 0.045), (0.46, 0.12, 0.02), BLOCK_WHITE),
+    ]
+    return model("track/road_block", kids)
+
+
+def block_lamp():
+    return model("track/block_lamp", [sphere("Bulb", (0, 0, 0), 0.2, "#ffb020", shader="emissive")])
+
+
+def weapon_crate():
+    olive, olive2, gold = "#5d7a35", "#6f8f41", "#ffc83a"
+    kids = [
+        bevel("Body", (0, 0.35, 0), (1.0, 0.7, 0.7), olive, amount=0.12),
+        box("Lid", (0, 0.72, 0), (1.04, 0.1, 0.74), olive2),
+    ]
+    for i, (x, z) in enumerate(((-0.5, -0.35), (0.5, -0.35), (-0.5, 0.35), (0.5, 0.35))):
+        kids.append(box("Corner%d" % i, (x, 0.38, z), (0.08, 0.8, 0.08), gold))
+    for face, z in (("F", -0.36), ("B", 0.36)):
+        kids.append(box("Plus%s" % face, (0, 0.36, z), (0.36, 0.11, 0.02), gold, shader="emissive"))
+        kids.append(box("PlusV%s" % face, (0, 0.36, z), (0.11, 0.36, 0.02), gold, shader="emissive"))
+    return model("track/weapon_crate", kids)
+
+
+def pickup_glow():
+    return model("track/pickup_glow", [
+        node("Ring", "torus:0.18", (0, 0.04, 0), (1.7, 0.5, 1.7), "#ffd23f", shader="emissive"),
+        cyl("Beam", (0, 1.6, 0), 1.0, 3.2, "#ffe27a38", shader="additive", prim="cylinder:16"),
+    ])
+
+
+def all_models():
+    ms = [gate_frame(), gate_panel(), gate_plus(), road_block(), block_lamp(), weapon_crate(), pickup_glow()]
+    return {m["_name"]: m for m in ms}
+
+
+# ---------------------------------------------------------------------------------------------
+# Animations
+# ---------------------------------------------------------------------------------------------
+
+def _key(t, v, ease=1.0):
+    return {"time": t, "value": list(v), "easeIn": ease, "easeOut": ease}
+
+
+def spin_controller():
+    """A pickup turns about its upright axis and bobs; rotation keys every 120 degrees so the
+    interpolation never takes the short way back."""
+    T = 2.4
+    rot = [{"time": T * i / 3, "value": [0, 120 * i, 0]} for i in range(4)]
+    pos = [_key(0, (0, 1.15, 0)), _key(T / 2, (0, 1.45, 0)), _key(T, (0, 1.15, 0))]
+    return {
+        "_comment": "Weapon crate: a turn every 2.4 s while bobbing 0.3 up and down.",
+        "states": [{"name": "Spin", "clip": {"length": T, "loop": True,
+                                              "curves": [{"path": "", "rotation": rot, "position": pos}]}}],
+    }
+
+
+def pulse_controller():
+    k = [_key(0, (1, 1, 1)), _key(0.45, (1.12, 1.12, 1)), _key(0.9, (1, 1, 1))]
+    return {
+        "_comment": "The gate's plus sign beats gently.",
+        "states": [{"name": "Pulse", "clip": {"length": 0.9, "loop": True, "curves": [{"path": "", "scale": k}]}}],
+    }
+
+
+def blink_controller():
+    k = [{"time": 0, "value": [1, 1, 1]}, {"time": 0.3, "value": [1, 1, 1]}, {"time": 0.32, "value": [0.45, 0.45, 0.45]},
+         {"time": 0.6, "value": [0.45, 0.45, 0.45]}, {"time": 0.62, "value": [1, 1, 1]}]
+    return {
+        "_comment": "Warning lamp: on for 0.3 s, dim for 0.3 s.",
+        "states": [{"name": "Blink", "clip": {"length": 0.62, "loop": True, "curves": [{"path": "", "scale": k}]}}],
+    }
+
+
+def all_animation_files():
+    return {
+        "animations/track_spin.controller.json": spin_controller(),
+        "animations/track_pulse.controller.json": pulse_controller(),
+        "animations/track_blink.controller.json": blink_controller(),
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+# Prefabs
+# ---------------------------------------------------------------------------------------------
+
+def trigger_box(size, center):
+    return comp("BoxCollider", {"isTrigger": True, "size": list(size), "center": list(center)})
+
+
+def particles(fields):
+    base = {"looping": False, "playOnAwake": False, "simulationSpace": "World", "rateOverTime": 0,
+            "colorOverLifetimeStart": "#ffffffff", "colorOverLifetimeEnd": "#ffffff00"}
+    base.update(fields)
+    return comp("ParticleSystem", base)
+
+
+def score_gate():
+    puff_id = 2
+    inv = [1.0 / v for v in PANEL_SIZE]
+    puff = obj("Puff", id=puff_id, scale=inv, components=[
+        comp("BarrierPuff", {"_puff": ref(puff_id)}),
+        particles({
+            "duration": 0.5, "startLifetime": [0.35, 0.7], "startSpeed": [3, 8], "startSize": [0.12, 0.3],
+            "startColor": "#7dff5a", "startColor2": "#38d9ff", "randomStartColor": True, "gravityModifier": 0.4,
+            "maxParticles": 60, "bursts": [[0, 45]], "shape": "Box", "shapeBoxSize": [2.6, 2.4, 0.2],
+            "sizeOverLifetime": [1, 0.1], "rotationSpeed": [-360, 360], "mesh": "box", "billboard": False,
+            "randomSeed": 61,
+        }),
+    ], children=[
+        model_node("track/gate_plus", name="Plus", pos=(0, 0, -0.08),
+                   components=[comp("Animator", {"controller": "track_pulse"})]),
+        obj("Sparkle", components=[particles({
+            "looping": True, "playOnAwake": True, "duration": 1.0, "startLifetime": [0.8, 1.4],
+            "startSpeed": [0.3, 0.8], "startSize": [0.05, 0.11], "startColor": "#c8ffb0", "startColor2": "#9be8ff",
+            "randomStartColor": True, "gravityModifier": -0.15, "maxParticles": 30, "rateOverTime": 14,
+            "shape": "Box", "shapeBoxSize": [2.6, 2.3, 0.1], "sizeOverLifetime": [1, 0.2], "randomSeed": 67,
+        })]),
+    ])
+    panel = model_node("track/gate_panel", name="Panel", pos=(0, PANEL_Y, 0))
+    panel["children"] = [puff]
+    root = obj("ScoreGate", tag="ScoreItem", layer="Trigger", id=1, components=[
+        trigger_box((GATE_WIDTH, GATE_HEIGHT, 0.8), (0, GATE_HEIGHT / 2, 0)),
+    ], children=[model_node("track/gate_frame", name="Frame"), panel])
+    return {"root": root}
+
+
+def road_block_prefab():
+    lamps = []
+    for s, nm in ((-1, "L"), (1, "R")):
+        lamps.append(model_node("track/block_lamp", name="Lamp" + nm, pos=(s * (BLOCK_WIDTH / 2 - 0.3), 1.26, 0),
+                                components=[comp("Animator", {"controller": "track_blink"})]))
+    root = obj("RoadBlock", tag="Barrier", layer="Trigger", components=[
+        trigger_box((BLOCK_WIDTH, BLOCK_HEIGHT + 0.35, 0.8), (0, (BLOCK_HEIGHT + 0.35) / 2, 0)),
+    ], children=[model_node("track/road_block", name="Block")] + lamps)
+    return {"root": root}
+
+
+def weapon_crate_prefab():
+    spinner_kids = [model_node("track/weapon_crate", name="Crate", pos=(0, -0.35, 0))]
+    if asset_exists("models/%s.json" % CRATE_GUN):
+        spinner_kids.append(model_node(CRATE_GUN, name="Gun", pos=(0, 0.75, 0), rot=(0, 90, 0), scale=2.2))
+    root = obj("WeaponCrate", tag="RewardWeapon", layer="Trigger", components=[
+        trigger_box((CRATE_WIDTH, 2.6, 1.4), (0, 1.3, 0)),
+    ], children=[
+        model_node("track/pickup_glow", name="Glow"),
+        obj("Spinner", pos=(0, 1.15, 0), components=[comp("Animator", {"controller": "track_spin"})],
+            children=spinner_kids),
+        obj("Sparkle", pos=(0, 1.3, 0), components=[particles({
+            "looping": True, "playOnAwake": True, "duration": 1.0, "startLifetime": [0.6, 1.1],
+            "startSpeed": [0.4, 1.2], "startSize": [0.06, 0.12], "startColor": "#fff3a0", "startColor2": "#ffd23f",
+            "randomStartColor": True, "gravityModifier": -0.2, "maxParticles": 24, "rateOverTime": 16,
+            "shape": "Sphere", "shapeRadius": 0.8, "sizeOverLifetime": [1, 0.2], "randomSeed": 71,
+        })]),
+    ])
+    return {"root": root}
+
+
+PREFABS = {
+    "gate": "Track/ScoreGate",
+    "barrier": "Track/RoadBlock",
+    "crate": "Track/WeaponCrate",
+}
+
+
+def all_prefab_files():
+    return {
+        "resources/Track/ScoreGate.json": score_gate(),
+        "resources/Track/RoadBlock.json": road_block_prefab(),
+        "resources/Track/WeaponCrate.json": weapon_crate_prefab(),
+    }
+
+
+def all_files():
+    files = {"models/%s.json" % name: {k: v for k, v in m.items() if k != "_name"}
+             for name, m in all_models().items()}
+    files.update(all_animation_files())
+    files.update(all_prefab_files())
+    return files
