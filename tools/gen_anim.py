@@ -42,6 +42,8 @@ def run_clip(length=0.6, swing=35.0):
     q = T / 4
     hx, hy, hz = SOLDIER_REST["hips"]
     tx, ty, tz = SOLDIER_REST["torso"]
+    ar = SOLDIER_REST["armR_rot"]
+    fr = SOLDIER_REST["forearmR_rot"]
 
     def knee(offset, samples=10):
         # Knee bend over one stride, starting with the foot forward: a little at contact,
@@ -68,10 +70,15 @@ def run_clip(length=0.6, swing=35.0):
             curve("head", rotation=[(0, (-9, 6, 0)), (h, (-9, -6, 0)), (T, (-9, 6, 0))]),
             curve("armL", rotation=[(0, (42, 0, -6)), (h, (-48, 0, -4)), (T, (42, 0, -6))]),
             curve("forearmL", rotation=[(0, (-35, 0, 0)), (h, (-100, 0, 0)), (T, (-35, 0, 0))]),
-            curve("armR", rotation=[(0, (-10, 0, 0)), (h, (-22, 0, 0)), (T, (-10, 0, 0))]),
-            curve("forearmR", rotation=[(0, (-80, 0, 0)), (h, (-68, 0, 0)), (T, (-80, 0, 0))]),
+            # The gun arm bobs a little; its pitches keep adding up to the holding pose's.
+            curve("armR", rotation=[(0, add(ar, (3, 0, 0))), (h, add(ar, (-4, 0, 0))), (T, add(ar, (3, 0, 0)))]),
+            curve("forearmR", rotation=[(0, add(fr, (-3, 0, 0))), (h, add(fr, (4, 0, 0))), (T, add(fr, (-3, 0, 0)))]),
         ],
     }
+
+
+def add(a, b):
+    return tuple(x + y for x, y in zip(a, b))
 
 
 def _interp(pts, p):
@@ -103,7 +110,7 @@ def idle_clip(length=2.0):
             curve("head", rotation=[(0, (0, 0, 0)), (h, (-3, 2, 0)), (T, (0, 0, 0))]),
             curve("armL", rotation=[(0, al), (h, (al[0] - 4, 0, -4)), (T, al)]),
             curve("forearmL", rotation=[(0, fl), (h, (fl[0] - 6, 0, 0)), (T, fl)]),
-            curve("armR", rotation=[(0, ar), (h, (ar[0] - 3, 0, 0)), (T, ar)]),
+            curve("armR", rotation=[(0, ar), (h, add(ar, (-3, 0, 0))), (T, ar)]),
             curve("forearmR", rotation=[(0, fr), (T, fr)]),
             curve("legL", rotation=[(0, (0, 0, 0)), (T, (0, 0, 0))]),
             curve("legR", rotation=[(0, (0, 0, 0)), (T, (0, 0, 0))]),

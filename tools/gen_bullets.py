@@ -69,14 +69,20 @@ def part(name, primitive, pos=(0, 0, 0), scale=(1, 1, 1), color="#ffffff", shade
     return n
 
 
-def tracer_model(core, glow, head, length, trail):
-    """A streak along the flight axis (+z): a white-hot core inside a coloured glow, and a bright
-    head. `trail` shifts the streak behind the head (a soldier's bullet leaves from the gun and
-    its tracer must not poke out ahead of the muzzle)."""
+def tracer_model(core, shell, halo, length, trail, width=0.1):
+    """A streak along the flight axis (+z): a glowing rounded shell around a white-hot tip, in a
+    faint additive halo. It has to read at 30 units on a phone, seen almost end-on from the
+    chase camera, so it is much thicker and longer than a real round. `trail` shifts the streak
+    behind the tip (a soldier's bullet leaves from the gun and its tracer must not poke out ahead
+    of the muzzle)."""
+    # The capsule primitive is 2 long along its y axis; lying along z it is turned about x.
     return {"children": [
-        part("Glow", "box", (0, 0, -trail), (0.13, 0.13, length * 1.15), glow, "additive"),
-        part("Core", "box", (0, 0, -trail), (0.05, 0.05, length), core, "additive"),
-        part("Head", "sphere", (0, 0, length * 0.5 - trail), (0.14, 0.14, 0.2), head, "additive", segments=8),
+        part("Halo", "capsule", (0, 0, -trail), (width * 2.6, length * 0.6, width * 2.6), halo, "additive",
+             rot=(90, 0, 0), segments=8),
+        part("Shell", "capsule", (0, 0, -trail), (width, length * 0.5, width), shell, "emissive", rot=(90, 0, 0),
+             segments=8),
+        part("Tip", "sphere", (0, 0, length * 0.5 - trail - width * 0.3), (width * 1.25, width * 1.25, width * 1.6),
+             core, "emissive", segments=8),
     ]}
 
 
@@ -219,7 +225,7 @@ def muzzle_flash():
 def money_particle():
     # Gold coins as glinting discs and green bills as spinning cards, thrown up and falling.
     return {"root": {"name": "MoneyParticle", "components": [particles({
-        "duration": 1.0, "startLifetime": [0.8, 1.2], "startSpeed": [4, 7], "startSize": [0.28, 0.42],
+        "duration": 1.0, "startLifetime": [0.8, 1.2], "startSpeed": [4, 7], "startSize": [0.38, 0.55],
         "startColor": "#ffd23f", "startColor2": "#ffb000", "randomStartColor": True, "gravityModifier": 1.4,
         "maxParticles": 40, "bursts": [[0, 18]], "shape": "Cone", "shapeRadius": 0.3, "shapeAngle": 35,
         "sizeOverLifetime": [1, 0.6], "colorOverLifetimeEnd": "#ffffff40", "stopAction": "Destroy",
@@ -240,8 +246,8 @@ def money_particle():
 
 def files():
     return {
-        "models/bullet_tracer.json": tracer_model("#fffbe6", "#ffc93a", "#ffffff", 1.2, 0.6),
-        "models/bullet_enemy_tracer.json": tracer_model("#ffd2b0", "#ff3a14", "#ff9a5a", 1.0, 0.0),
+        "models/bullet_tracer.json": tracer_model("#fffbe6", "#ffb400", "#4a3000", 2.0, 1.0),
+        "models/bullet_enemy_tracer.json": tracer_model("#ffd8b8", "#ff3410", "#4a0c00", 1.5, 0.0, 0.11),
         "models/bullet_casing.json": casing_model(),
         "models/bullet_hole.json": hole_model(),
         "resources/Weapons/Bullets/PlayerBullet.json": player_bullet(),

@@ -20,6 +20,7 @@ import gen_anim  # noqa: E402
 import gen_common  # noqa: E402
 import gen_levels  # noqa: E402
 import gen_models  # noqa: E402
+import gen_track  # noqa: E402
 
 
 def test_id(label, n, alphabet):
@@ -55,6 +56,7 @@ def all_files():
     for name, m in gen_models.all_models().items():
         files["models/%s.json" % name] = {k: v for k, v in m.items() if k != "_name"}
     files.update(gen_anim.all_animation_files())
+    files.update(gen_track.all_files())
     files.update(gen_levels.all_scene_files())
     files["settings/services.json"] = service_settings()
     return files

@@ -312,7 +312,7 @@ def row_template(n):
             ui("Frame", stretch(), [image("#ffe14d", "rounded_outline", sliced=True)]),
             ui("SparkL", rect((0, 0.5), (4, 0), (96, 96)), [image(YELLOW, "star"), comp("RotateSun")]),
             ui("SparkR", rect((1, 0.5), (-4, 0), (96, 96)), [image(YELLOW, "star"), comp("RotateSun")]),
-            panel("Badge", rect((1, 1), (-150, -4), (220, 54)), GREEN, sprite="pill", children=[
+            panel("Badge", rect((1, 1), (-150, 14), (220, 54)), GREEN, sprite="pill", children=[
                 label("Text", "NEW RANK!", stretch(), 34, outline=3, shadow=None),
             ]),
         ], id=efect, active=False),
@@ -472,7 +472,7 @@ tools/gen_hud.py.
 # LeaderBoard (assets/resources/UI/LeaderBoard.json)
 
 The leaderboard after a win: a panel with eight rows (rank, flag, name, points), the player's
-row highlighted in gold; after a win the player's row climbs while new rows slide in above it
+row highlighted in red-orange; after a win the player's row climbs while new rows slide in above it
 and the rank counts down, then a celebration frame shows and the NEXT button appears.
 Component `LeaderBoard` (global namespace) on the root; `SiralamaKontrol` on each row. Names
 (16) and flags (14, indexed as the game expects: 0 other languages, 1 Portuguese, 2 Chinese,

@@ -2,7 +2,9 @@
 the level scenes with their road, scenery, clamp section and finish.
 
 Coordinates: the soldier starts at the origin and runs along +z at 6.7 units/s; the road
-spans x in [-4.8, 4.8] from z = -5 to z = 185; the finish arch stands at z = 175.
+spans x in [-4.8, 4.8] from z = -15 to 10 units past the finish arch, which stands at the
+level's "finish" (205 to 250). The track rows (gates, road blocks, crates, enemies) of each
+level are listed in LEVELS.
 Scenery is scattered by a seeded random generator per level, so every run of the generator
 writes the same files.
 """
@@ -83,10 +85,165 @@ THEMES = {
     },
 }
 
+THEMES.update({
+    "base": {
+        "sky": "Sky_Golden",
+        "light": {"color": "#ffe2b3", "intensity": 1.1},
+        "road": "road_concrete",
+        "curb": "curb_yellow_black",
+        "patch": "patch_dirt",
+        "near": [("sandbags", 3), ("crate_stack", 2), ("supply_crate", 2), ("oil_barrel", 2), ("tire_stack", 2),
+                 ("tree_pine", 2)],
+        "far": [("tree_pine", 4), ("tree_round", 2), ("rock_b", 2)],
+        "buildings": ["tent", "tent_tan", "water_tower", "tent"],
+        "fence": None,
+        "posts": "flags",
+        "flags": ["flag_green", "flag_red"],
+        "clamp": "sandbags",
+        "rocks": ["rock_b"],
+        "backdrop": "hill_autumn",
+    },
+    "snow": {
+        "sky": "Sky_Winter",
+        "light": {"color": "#f2f8ff", "intensity": 1.05},
+        "road": "road_snow",
+        "curb": "curb_red_white",
+        "patch": "patch_snow",
+        "near": [("tree_pine_snow", 5), ("rock_snow", 3), ("bush_snow", 3), ("supply_crate", 1)],
+        "far": [("tree_pine_snow", 5), ("tree_pine", 2), ("rock_snow", 1)],
+        "buildings": ["house_a", "house_b"],
+        "fence": "fence_wood",
+        "posts": "street_lamp",
+        "flags": ["flag_blue"],
+        "clamp": "barrier",
+        "rocks": ["rock_snow"],
+        "backdrop": "hill_snow",
+    },
+    "blossom": {
+        "sky": None,
+        "light": {"color": "#fff6ec", "intensity": 1.05},
+        "road": "road_asphalt",
+        "curb": "curb_blue_white",
+        "patch": None,
+        "near": [("tree_round_blossom", 5), ("bush", 3), ("flowers", 4), ("tree_round", 1)],
+        "far": [("tree_round_blossom", 4), ("tree_pine", 3), ("tree_round", 1)],
+        "buildings": ["house_b", "house_a"],
+        "fence": "fence",
+        "posts": "flags",
+        "flags": ["flag_blue", "flag_red"],
+        "clamp": "crates",
+        "rocks": ["rock_a"],
+        "backdrop": "hill_green",
+    },
+})
+
+# ---------------------------------------------------------------------------------------------
+# Level layouts. A track row is (kind, z, x) or (kind, z, x, options):
+#   gate      weapon gate (tag "ScoreItem"): one weapon step up, two on every fourth level
+#   barrier   road block (tag "Barrier"): one step down; it takes 3 units of the road
+#   crate     weapon crate (tag "RewardWeapon"): fills the weapon up to one tier more
+#   enemy kinds, all facing the soldier:
+#     stand   a soldier who only turns and aims          guard   a soldier who fires
+#     helmet  helmet and vest (fires unless fire=False)  armor   vest (fires unless fire=False)
+#     patrol  walks across the road, fires once he spots the soldier; span = half the walk
+#     march   walks towards the soldier and back, fires once he spots him; span = the walk
+#     chat    two soldiers chatting, who turn and aim but never fire
+# The soldier only starts firing after two weapon steps (glock with its second attachment), and
+# a hit at the lowest step loses the level: every level opens with gates, keeps its hazards
+# steerable, and brings the enemies in its second half. Rows stand 12 to 20 units apart (about
+# two seconds at running speed); the clamp section needs 10 units before and 12 after clamp_z.
+# ---------------------------------------------------------------------------------------------
+
 LEVELS = [
-    {"name": "Level1", "theme": "meadow", "seed": 101, "clamp_z": 88.0},
-    {"name": "Level2", "theme": "sunset", "seed": 202, "clamp_z": 96.0},
-    {"name": "Level3", "theme": "desert", "seed": 303, "clamp_z": 84.0},
+    {"name": "Level1", "theme": "meadow", "seed": 101, "clamp_z": 140.0, "finish": 205.0, "track": [
+        ("gate", 14, 0),
+        ("gate", 28, -2.3), ("barrier", 28, 2.3),
+        ("gate", 42, 2.3), ("barrier", 42, -2.3),
+        ("barrier", 56, 0),
+        ("gate", 68, 0),
+        ("guard", 86, 0), ("stand", 88, 2.6), ("stand", 87, -2.6),
+        ("gate", 102, 2.3), ("barrier", 102, -2.3),
+        ("chat", 117, -2.2), ("helmet", 118, 2.2, {"fire": False}),
+        ("barrier", 164, -2.9), ("barrier", 164, 2.9),
+        ("patrol", 178, 0, {"span": 2.4}), ("armor", 180, 2.8, {"fire": False}),
+        ("crate", 193, 0),
+    ]},
+    {"name": "Level2", "theme": "sunset", "seed": 202, "clamp_z": 74.0, "finish": 220.0, "track": [
+        ("gate", 14, 2.3),
+        ("gate", 28, -2.3), ("barrier", 28, 2.3),
+        ("barrier", 42, 0),
+        ("gate", 54, -2.3), ("gate", 54, 2.3),
+        ("guard", 98, -0.8), ("stand", 100, 1.6), ("stand", 99, 3.2),
+        ("gate", 114, 0),
+        ("chat", 130, 2.3), ("patrol", 131, -2.0, {"span": 1.8}),
+        ("barrier", 146, -2.3), ("crate", 146, 2.3),
+        ("helmet", 162, 0), ("armor", 163, -2.6, {"fire": False}), ("stand", 163, 2.6),
+        ("gate", 178, -2.3), ("barrier", 178, 2.3),
+        ("patrol", 193, 0, {"span": 2.8}), ("guard", 195, 2.2), ("stand", 194, -2.6),
+        ("gate", 207, 0),
+    ]},
+    {"name": "Level3", "theme": "desert", "seed": 303, "clamp_z": 112.0, "finish": 230.0, "track": [
+        ("gate", 14, -2.3), ("barrier", 14, 2.3),
+        ("gate", 28, 2.3), ("barrier", 28, -2.3),
+        ("gate", 42, 0),
+        ("barrier", 57, -2.8), ("barrier", 57, 2.8),
+        ("stand", 74, -2.2), ("guard", 75, 0.4),
+        ("gate", 89, -2.3), ("gate", 89, 2.3),
+        ("chat", 136, -2.2), ("guard", 137, 1.0), ("helmet", 138, 3.0, {"fire": False}),
+        ("barrier", 152, 0),
+        ("patrol", 167, 0, {"span": 2.5}), ("armor", 168, -2.9),
+        ("gate", 183, 2.3), ("crate", 183, -2.3),
+        ("helmet", 199, -1.0), ("armor", 200, 1.0), ("stand", 201, 3.2), ("stand", 201, -3.2),
+        ("barrier", 215, -2.6), ("barrier", 215, 2.6),
+    ]},
+    # Every fourth level: two weapon steps per gate, the weapon capped three tiers above the
+    # start (where the top can start the fever), gold enemies. More gates, more shooters.
+    {"name": "Level4", "theme": "base", "seed": 404, "clamp_z": 86.0, "finish": 240.0, "track": [
+        ("gate", 12, 0),
+        ("gate", 26, -2.3), ("gate", 26, 2.3),
+        ("barrier", 40, 0),
+        ("gate", 53, -2.3), ("barrier", 53, 2.3),
+        ("guard", 66, 0), ("helmet", 67, -2.5), ("stand", 67, 2.5),
+        ("gate", 108, 2.3), ("gate", 108, -2.3),
+        ("patrol", 123, 0, {"span": 3.0}), ("armor", 125, 2.7), ("chat", 124, -2.4),
+        ("gate", 138, 0),
+        ("helmet", 153, -1.5), ("helmet", 153, 1.5), ("armor", 155, -3.3, {"fire": False}),
+        ("barrier", 167, -2.3), ("gate", 167, 2.3),
+        ("march", 183, -2.0, {"span": 5.0}), ("guard", 184, 1.0), ("armor", 185, 3.0),
+        ("gate", 198, -2.3), ("crate", 198, 2.3),
+        ("helmet", 213, 0), ("armor", 214, -2.2), ("armor", 214, 2.2), ("patrol", 216, 0, {"span": 3.0}),
+        ("gate", 228, 0),
+    ]},
+    {"name": "Level5", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 235.0, "track": [
+        ("gate", 14, 0),
+        ("barrier", 28, -2.3), ("gate", 28, 2.3),
+        ("gate", 42, -2.3), ("barrier", 42, 2.3),
+        ("gate", 56, 0),
+        ("stand", 71, -2.6), ("guard", 72, -0.4), ("stand", 71, 2.2),
+        ("barrier", 87, -2.6), ("barrier", 87, 2.6),
+        ("chat", 102, 2.2), ("patrol", 103, -1.6, {"span": 2.0}),
+        ("gate", 155, -2.3), ("gate", 155, 2.3),
+        ("helmet", 169, 0.4), ("armor", 170, -2.6, {"fire": False}), ("stand", 170, 3.0),
+        ("crate", 184, 0),
+        ("patrol", 199, 0, {"span": 3.0}), ("guard", 201, 2.6), ("guard", 201, -2.6),
+        ("barrier", 216, 0),
+    ]},
+    {"name": "Level6", "theme": "blossom", "seed": 606, "clamp_z": 62.0, "finish": 250.0, "track": [
+        ("gate", 14, -2.3), ("gate", 14, 2.3),
+        ("barrier", 28, 0),
+        ("gate", 40, 0),
+        ("gate", 86, -2.3), ("barrier", 86, 2.3),
+        ("guard", 100, 0), ("stand", 101, -2.6), ("stand", 101, 2.6),
+        ("gate", 116, 2.3), ("barrier", 116, -2.3),
+        ("chat", 131, -2.2), ("helmet", 132, 1.6),
+        ("barrier", 146, -2.6), ("barrier", 146, 2.6),
+        ("patrol", 161, 0, {"span": 3.0}), ("armor", 163, -2.9),
+        ("gate", 176, 0),
+        ("helmet", 191, -1.5), ("guard", 192, 1.5), ("armor", 193, 3.2, {"fire": False}),
+        ("crate", 206, -2.3), ("barrier", 206, 2.3),
+        ("march", 221, 0, {"span": 5.0}), ("armor", 222, -2.3), ("helmet", 222, 2.3),
+        ("gate", 236, 0),
+    ]},
 ]
 
 
@@ -103,35 +260,142 @@ def level_manager_prefab():
     return {"root": obj("LevelManager", components=[comp("LevelManager", {"_levelString": "Environment"})])}
 
 
+# ---------------------------------------------------------------------------------------------
+# The fight's prefabs of the other generators; each is wired in only once its file exists, so
+# the content stays loadable while they are being made.
+# ---------------------------------------------------------------------------------------------
+
+WEAPON_RIG = "Weapons/WeaponRig"
+BULLET_POOLS = [  # (pool tag, prefab, size)
+    ("HeawyBullet", "Weapons/Bullets/PlayerBullet", 40),  # up to 30 shots a second, 0.3 s of flight each
+    ("EnemyBullet", "Weapons/Bullets/EnemyBullet", 40),   # they never expire by distance: reused oldest first
+    ("BosKovan", "Weapons/Bullets/Casing", 30),
+]
+ENEMY_PREFABS = {
+    "stand": "Enemies/EnemySoldier", "guard": "Enemies/EnemySoldier", "chat": "Enemies/EnemySoldier",
+    "helmet": "Enemies/EnemySoldierHelmet", "armor": "Enemies/EnemySoldierArmor",
+    "patrol": "Enemies/EnemySoldierPatrol", "march": "Enemies/EnemySoldierPatrol",
+}
+ENEMY_KINDS = set(ENEMY_PREFABS)
+TRACK_KINDS = {"gate", "barrier", "crate"} | ENEMY_KINDS
+
+# The guns are drawn a little larger than life so that they read on a phone screen.
+RIG_SCALE = 1.8
+# Where every bullet starts (the tiers' own muzzle points only set how far ahead the soldier
+# looks): at the guns' height, just off the soldier's centre line, which is the line the
+# screen's crosshair marks, so the bullets go where the player aims by steering. The raised gun
+# is 0.4 further right; at 145 units a second nobody sees the bullets leave the barrel. The
+# laser starts here too and the 3D crosshair sits on its line.
+MAIN_FIRE_POINT = (0.1, 1.5, 1.4)
+
+
+def resource_exists(path):
+    return os.path.exists(os.path.join(ASSET_DIR, "resources", path + ".json"))
+
+
+def load_json(rel):
+    with open(os.path.join(ASSET_DIR, rel), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def layer_mask(*names):
+    layers = load_json("settings/layers.json")["layers"]
+    mask = 0
+    for n in names:
+        mask |= 1 << layers.index(n)
+    return mask
+
+
+def _find_path(node, name, prefix=""):
+    """The path of the node called `name` below `node` (a model tree), or None."""
+    for c in node.get("children", []):
+        here = prefix + c["name"]
+        if c["name"] == name:
+            return here
+        found = _find_path(c, name, here + "/")
+        if found:
+            return found
+    return None
+
+
+def weapon_rig():
+    """The rig's tier roots in tier order (its children that are gun models), each with the
+    paths of its muzzle and casing points below the rig: [(gun, fire path, casing path)], or []
+    when there is no complete rig yet."""
+    if not resource_exists(WEAPON_RIG):
+        return []
+    tiers = []
+    for child in load_json("resources/%s.json" % WEAPON_RIG)["root"].get("children", []):
+        gun, m = child.get("name"), child.get("model")
+        if not gun or not m:
+            continue  # the rig's own helpers (it may carry a fire point of its own)
+        tree = load_json("models/%s.json" % m)
+        fire = _find_path(tree, "_%sFirePoss" % gun)
+        kovan = _find_path(tree, "_%sKovanPoss" % gun)
+        if not fire or not kovan:
+            return []
+        tiers.append((gun, gun + "/" + fire, gun + "/" + kovan))
+    return tiers if len(tiers) == 22 else []
+
+
 def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
     legs = ids["legs"]
+    tiers = weapon_rig()
+    rig = ids["rig"]
+    holder = (lambda hand: [dict(prefab_node(WEAPON_RIG, name="WeaponRig", id=rig), scale=RIG_SCALE)]) if tiers \
+        else None
+    model_root, _ = soldier_rig(holder)
+    fields = {
+        "_swipeSpeed": 1.0,
+        "_finalSwipeSpeed": 10.0,
+        "_weaponManager": ref(weapon_id),
+        "_cameraController": ref(camera_ctrl_id),
+        "_hand": ref(ids["player"], "Model/Hips/Torso/ArmR/ForearmR/Hand"),
+        "_laser": ref(ids["laser"]),
+        "_crosshair": ref(ids["crosshair3d"]),
+        "askerBacak": ref(legs),
+        "_adManagerPrefab": {"prefab": "AdManager"},
+        "silindirHitParticle": {"prefab": "SilindirHitParticle"},
+        # The look-ahead rays: walls and cylinders (Obstacle), the track volumes (Trigger) and
+        # the end dummy (Final).
+        "_rayTrigger": layer_mask("Trigger", "Obstacle", "Final"),
+        "_postProcessVolume": ref(ids["postProcess"]),
+    }
+    if tiers:
+        fields["_weapons"] = [ref(rig, gun) for gun, _, _ in tiers]
+        fields["_mainFirePoss"] = ref(ids["mainFire"])
+        for gun, fire, kovan in tiers:
+            fields["_%sFirePoss" % gun] = ref(rig, fire)
+            fields["_%sKovanPoss" % gun] = ref(rig, kovan)
+        fields["_weaponAnimationArray"] = [ref(rig, gun) for gun, _, _ in tiers]
     return obj("Player", id=ids["player"], tag="Player", layer="Player", components=[
-        comp("PlayerController", {
-            "_swipeSpeed": 1.0,
-            "_finalSwipeSpeed": 10.0,
-            "_weaponManager": ref(weapon_id),
-            "_cameraController": ref(camera_ctrl_id),
-            "_hand": ref(ids["player"], "Model/Hips/Torso/ArmR/ForearmR/Hand"),
-            "_laser": ref(ids["laser"]),
-            "_crosshair": ref(ids["crosshair3d"]),
-            "askerBacak": ref(legs),
-            "_adManagerPrefab": {"prefab": "AdManager"},
-        }, id=pc_id),
-        comp("WeaponManager", {"fireDelay": 0.25}, id=weapon_id),
+        comp("PlayerController", fields, id=pc_id),
+        comp("WeaponManager", {"_playerController": ref(pc_id), "fireDelay": 0.25}, id=weapon_id),
         comp("Rigidbody", {"isKinematic": True, "useGravity": False, "mass": 1}),
-        comp("CapsuleCollider", {"isTrigger": False, "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0],
-                                 "direction": 1}),
+        # The trigger volumes of the track react to this box.
+        comp("BoxCollider", {"isTrigger": False, "size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0]}),
         comp("Animator", {"controller": "soldier"}),
     ], children=[
-        model_node("soldier", name="Model"),
+        model_root,
         model_node("soldier_legs", name="Legs", id=legs),
-        obj("Laser", id=ids["laser"], pos=(0.31, 1.28, 0.9), active=False, children=[
+        obj("MainFirePoint", id=ids["mainFire"], pos=MAIN_FIRE_POINT),
+        obj("Laser", id=ids["laser"], pos=MAIN_FIRE_POINT, active=False, children=[
             model_node("laser_beam", name="Beam"),
         ]),
-        obj("Crosshair", id=ids["crosshair3d"], pos=(0, 1.2, 14), active=False, children=[
+        obj("Crosshair", id=ids["crosshair3d"], pos=(MAIN_FIRE_POINT[0], MAIN_FIRE_POINT[1], 14), active=False,
+            children=[
             model_node("target_marker", name="Marker"),
         ]),
     ])
+
+
+def object_pooling():
+    pools = [p for p in BULLET_POOLS if resource_exists(p[1])]
+    fields = {}
+    if len(pools) == len(BULLET_POOLS):
+        fields = {"poolTags": [t for t, _, _ in pools], "poolPrefabs": [{"prefab": p} for _, p, _ in pools],
+                  "poolSizes": [n for _, _, n in pools]}
+    return obj("ObjectPooling", components=[comp("ObjectPooling", fields)])
 
 
 def level_base_prefab():
@@ -139,7 +403,8 @@ def level_base_prefab():
     names = ["player", "legs", "laser", "crosshair3d", "camera", "uiManagerObj", "scope", "tapToPlay", "progress",
              "dayObj", "dayText", "weaponBar", "crosshair", "fear", "coinBar", "coinText", "shopButton", "adBoost",
              "shopPanel", "firstUI", "secondUI", "firstWin", "secondWin", "firstLose", "secondLose", "normalClaim",
-             "dynamicClaim", "winUI", "failUI", "noAd", "cover", "normalMode", "chestMode"]
+             "dynamicClaim", "winUI", "failUI", "noAd", "cover", "normalMode", "chestMode", "rig", "mainFire",
+             "postProcess"]
     i = {n: ids() for n in names}
     pc_id, weapon_id, cam_ctrl_id = ids(), ids(), ids()
     c = CAMERA
@@ -153,7 +418,7 @@ def level_base_prefab():
                                   "_playerController": ref(pc_id)}, id=cam_ctrl_id),
         comp("PostProcessLayer"),
     ], children=[
-        obj("PostProcess", components=[comp("PostProcessVolume", {
+        obj("PostProcess", id=i["postProcess"], components=[comp("PostProcessVolume", {
             "vignetteEnabled": True, "vignetteIntensity": 0.28, "vignetteColor": "#0b1a33",
             "vignetteSmoothness": 0.5})]),
     ])
@@ -167,7 +432,8 @@ def level_base_prefab():
             obj("NormalMode", id=i["normalMode"]),
             obj("ChestMode", id=i["chestMode"], active=False),
         ]),
-        obj("ObjectPooling", components=[comp("ObjectPooling")]),
+        object_pooling(),
+        obj("EnemyHpManager", components=[comp("EnemyHpManager", {"_playerController": ref(pc_id)})]),
         obj("LevelWin", components=[comp("level1win")]),
         obj("CrashReporter", components=[comp("CrashReporterInit")]),
     ])
@@ -262,6 +528,7 @@ RADIUS = {
     "hay_bale": 0.9, "rock_a": 1.0, "rock_b": 1.1, "rock_sand": 1.0, "rock_desert": 1.5, "cactus": 0.8,
     "sandbags": 1.3, "supply_crate": 0.7, "oil_barrel": 0.5, "tire_stack": 0.6, "dune": 12.0,
     "house_a": 2.8, "house_b": 2.8, "tent": 1.9, "tent_tan": 1.9, "water_tower": 2.0,
+    "tree_round_blossom": 1.4, "tree_pine_snow": 1.2, "rock_snow": 1.0, "bush_snow": 0.9, "crate_stack": 1.2,
 }
 
 
@@ -275,21 +542,22 @@ def pick(rnd, weighted):
     return weighted[-1][0]
 
 
-def road(theme):
+def road(theme, finish_z):
+    road_end = finish_z + ROAD_PAST_FINISH
     kids = []
-    n = int((ROAD_END - ROAD_START) / 10)
+    n = int(math.ceil((road_end - ROAD_START) / 10))
     for k in range(n):
         kids.append(model_node(theme["road"], pos=(0, 0, ROAD_START + 5 + 10 * k), name="Tile%02d" % k))
     curbs = []
     z = ROAD_START + 1.0
     k = 0
-    while z < ROAD_END:
+    while z < road_end:
         for side in (-1, 1):
             curbs.append(model_node(theme["curb"], pos=(side * (ROAD_HALF + 0.21), 0, z), name="Curb%d%s" % (
                 k, "L" if side < 0 else "R")))
         z += 2.0
         k += 1
-    length = ROAD_END - ROAD_START
+    length = road_end - ROAD_START
     return obj("Track", layer="Track", components=[
         comp("BoxCollider", {"size": [ROAD_HALF * 2, 0.2, length], "center": [0, -0.1, ROAD_START + length / 2]}),
     ], children=[obj("Road", children=kids), obj("Curbs", children=curbs)])
@@ -331,14 +599,14 @@ def clamp_section(level, theme):
     return obj("ClampZone", children=kids), (z0 - 10, z0 + length + 1)
 
 
-def finish(finish_id):
+def finish(finish_id, finish_z):
     kids = [
-        model_node("finish_arch", pos=(0, 0, FINISH_Z)),
-        model_node("finish_line", pos=(0, 0, FINISH_Z)),
-        obj("FinishPoint", id=finish_id, pos=(0, 0, FINISH_Z)),
-        gen_ui.world_label("FinishWord", "FINISH", (0, 7.2, FINISH_Z - 0.17), (460, 110), 96, "#e63b3b"),
-        trigger_box("FinalTrigger", (0, 1.5, FINISH_Z + 2.0), (ROAD_HALF * 2 + 2, 3, 1.5), "level1final"),
-        obj("Confetti", pos=(0, 6.2, FINISH_Z), components=[comp("ParticleSystem", {
+        model_node("finish_arch", pos=(0, 0, finish_z)),
+        model_node("finish_line", pos=(0, 0, finish_z)),
+        obj("FinishPoint", id=finish_id, pos=(0, 0, finish_z)),
+        gen_ui.world_label("FinishWord", "FINISH", (0, 7.2, finish_z - 0.17), (460, 110), 96, "#e63b3b"),
+        trigger_box("FinalTrigger", (0, 1.5, finish_z + 2.0), (ROAD_HALF * 2 + 2, 3, 1.5), "level1final"),
+        obj("Confetti", pos=(0, 6.2, finish_z), components=[comp("ParticleSystem", {
             "duration": 2.0, "looping": True, "playOnAwake": True, "startLifetime": [1.6, 2.4],
             "startSpeed": [1.5, 3.5], "startSize": [0.16, 0.28], "startColor": "#ff4d6d", "startColor2": "#ffd23f",
             "randomStartColor": True, "rotationSpeed": [-270, 270], "gravityModifier": 0.25,
@@ -347,19 +615,19 @@ def finish(finish_id):
             "randomSeed": 17})]),
     ]
     for side in (-1, 1):
-        kids.append(model_node("flag_red" if side < 0 else "flag_blue", pos=(side * 7.0, 0, FINISH_Z - 1.5),
+        kids.append(model_node("flag_red" if side < 0 else "flag_blue", pos=(side * 7.0, 0, finish_z - 1.5),
                                rot=(0, 0 if side < 0 else 180, 0)))
-        kids.append(model_node("flag_green", pos=(side * 8.4, 0, FINISH_Z + 2.0), rot=(0, 0 if side < 0 else 180, 0)))
+        kids.append(model_node("flag_green", pos=(side * 8.4, 0, finish_z + 2.0), rot=(0, 0 if side < 0 else 180, 0)))
     return obj("Finish", children=kids)
 
 
-def side_rows(theme, rnd, sc, clamp_range):
+def side_rows(theme, rnd, sc, clamp_range, finish_z):
     """Props in rows along the road: fences, lamps or flags, and buildings facing the road."""
     out = []
     # Buildings, spaced along both sides.
     for side in (-1, 1):
         z = rnd.uniform(8, 20)
-        while z < 240:
+        while z < finish_z + 65:
             name = rnd.choice(theme["buildings"])
             x = side * rnd.uniform(10.5, 14.5)
             r = RADIUS[name]
@@ -374,11 +642,11 @@ def side_rows(theme, rnd, sc, clamp_range):
     if theme["fence"]:
         for side in (-1, 1):
             z = 2.0
-            while z < 230:
+            while z < finish_z + 55:
                 run = rnd.randint(3, 7)
                 for k in range(run):
                     zz = z + 2.0 * k
-                    if clamp_range[0] - 2 < zz < clamp_range[1] + 2 or FINISH_Z - 6 < zz < FINISH_Z + 6:
+                    if clamp_range[0] - 2 < zz < clamp_range[1] + 2 or finish_z - 6 < zz < finish_z + 6:
                         continue
                     x = side * 7.0
                     sc.take(x, zz, 0.9)
@@ -388,7 +656,7 @@ def side_rows(theme, rnd, sc, clamp_range):
     if theme["posts"]:
         z = 6.0
         k = 0
-        while z < 200:
+        while z < finish_z + 25:
             for side in (-1, 1):
                 x = side * 5.9
                 if theme["posts"] == "street_lamp":
@@ -420,14 +688,60 @@ def scatter(theme, rnd, sc, table, xmin, xmax, zmin, zmax, count, scale=(0.85, 1
     return out
 
 
+def enemy_node(kind, z, x, opts):
+    """One enemy (or a chatting pair) of a track row, facing the oncoming soldier."""
+    prefab = ENEMY_PREFABS[kind]
+    fire = opts.get("fire", kind in ("guard", "helmet", "armor"))
+
+    def soldier_enemy(name, pos, yaw, fields):
+        n = prefab_node(prefab, name=name, pos=pos, overrides=[
+            {"path": "", "component": "EnemyController", "fields": fields}])
+        n["rotation"] = [0, yaw, 0]
+        return n
+
+    if kind == "chat":
+        # Two soldiers turned towards each other (and a little towards the road ahead).
+        return [soldier_enemy("ChatA", (x - 0.55, 0, z), 120,
+                              {"_talkingEnemyGroup": True, "_enemyIdleAnim": "Talking", "_fireable": False}),
+                soldier_enemy("ChatB", (x + 0.55, 0, z + 0.2), -120,
+                              {"_talkingEnemyGroup": True, "_enemyIdleAnim": "Idle2", "_fireable": False})]
+    if kind == "patrol":
+        span = opts.get("span", 2.0)
+        lo, hi = max(-3.9, x - span), min(3.9, x + span)
+        return [soldier_enemy("Patrol", (lo, 0, z), 180, {"_leftX": lo, "_rightX": hi, "_right": True})]
+    if kind == "march":
+        return [soldier_enemy("March", (x, 0, z), 180,
+                              {"_forward": True, "_forwardDistance": opts.get("span", 5.0), "_leftX": x, "_rightX": x})]
+    name = {"stand": "Sentry", "guard": "Guard", "helmet": "Helmeted", "armor": "Armoured"}[kind]
+    return [soldier_enemy(name, (x, 0, z), 180, {"_fireable": fire})]
+
+
+def track_objects(level):
+    """The level's gates, road blocks, crates and enemies, in the order of the road."""
+    have_enemies = all(resource_exists(p) for p in set(ENEMY_PREFABS.values()))
+    out = []
+    for row in sorted(level["track"], key=lambda r: (r[1], r[2])):
+        kind, z, x = row[:3]
+        opts = row[3] if len(row) > 3 else {}
+        assert kind in TRACK_KINDS, kind
+        if kind in ENEMY_KINDS:
+            if have_enemies:
+                out += enemy_node(kind, z, x, opts)
+            continue
+        node = prefab_node(gen_track.PREFABS[kind], pos=(x, 0, z))
+        out.append(node)
+    return out
+
+
 def level_scene(level):
     theme = THEMES[level["theme"]]
+    finish_z = level["finish"]
     rnd = random.Random(level["seed"])
     ids = Ids(1000)
     finish_id = ids()
     sc = Scatter(rnd)
     sc.block(-ROAD_HALF - 1.0, ROAD_HALF + 1.0, -30, 400)  # the road and its shoulders
-    sc.block(-9, 9, FINISH_Z - 3, FINISH_Z + 4)           # around the arch
+    sc.block(-9, 9, finish_z - 3, finish_z + 4)           # around the arch
 
     objects = [
         prefab_node("Common/LevelManager"),
@@ -442,20 +756,21 @@ def level_scene(level):
     if theme["patch"]:
         objects.append(model_node(theme["patch"], pos=(0, 0, 140), scale=(60, 1, 46), name="Terrain"))
 
-    objects.append(road(theme))
+    objects.append(road(theme, finish_z))
     clamp, clamp_range = clamp_section(level, theme)
     sc.block(-7.5, 7.5, clamp_range[0], clamp_range[1])
     objects.append(clamp)
-    objects.append(finish(finish_id))
+    objects.append(obj("TrackObjects", children=track_objects(level)))
+    objects.append(finish(finish_id, finish_z))
 
-    rows = side_rows(theme, rnd, sc, clamp_range)
-    near = scatter(theme, rnd, sc, theme["near"], 6.3, 10.0, -8, 250, 70)
-    mid = scatter(theme, rnd, sc, theme["near"] + theme["far"], 10.0, 22.0, -5, 270, 70, (0.9, 1.4))
-    far = scatter(theme, rnd, sc, theme["far"], 22.0, 55.0, 10, 320, 70, (1.1, 1.8))
+    rows = side_rows(theme, rnd, sc, clamp_range, finish_z)
+    near = scatter(theme, rnd, sc, theme["near"], 6.3, 10.0, -8, finish_z + 75, 70)
+    mid = scatter(theme, rnd, sc, theme["near"] + theme["far"], 10.0, 22.0, -5, finish_z + 95, 70, (0.9, 1.4))
+    far = scatter(theme, rnd, sc, theme["far"], 22.0, 55.0, 10, finish_z + 145, 70, (1.1, 1.8))
     backdrop = []
     for side in (-1, 1):
         z = rnd.uniform(-10, 20)
-        while z < 380:
+        while z < finish_z + 205:
             s = rnd.uniform(0.7, 1.2)
             backdrop.append(model_node(theme["backdrop"], pos=(side * rnd.uniform(62, 85), -2, z),
                                        rot=(0, rnd.uniform(0, 360), 0), scale=(s, s * rnd.uniform(0.7, 1.1), s)))
@@ -490,6 +805,10 @@ def sky_materials():
                        "sunDirection": [0.25, -0.12, 0.95], "sunSize": 0.06},
         "Sky_Desert": {"shader": "sky", "skyTop": "#15a3b8", "skyHorizon": "#b8f0e6", "skyBottom": "#fff1d2",
                        "sunDirection": [-0.3, -0.6, 0.75], "sunSize": 0.045},
+        "Sky_Golden": {"shader": "sky", "skyTop": "#3d8fe0", "skyHorizon": "#ffd98a", "skyBottom": "#fff0c8",
+                       "sunDirection": [0.3, -0.2, 0.93], "sunSize": 0.055},
+        "Sky_Winter": {"shader": "sky", "skyTop": "#5aa9f0", "skyHorizon": "#dff1ff", "skyBottom": "#f6fbff",
+                       "sunDirection": [-0.25, -0.45, 0.85], "sunSize": 0.04},
     }
 
 

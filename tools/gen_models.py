@@ -5,6 +5,8 @@ have and turns it into the primitive's scale (the engine's primitives span one u
 cylinder and capsule, which are 2 tall). Every model stands on y = 0 and faces +z.
 """
 
+import math
+
 from gen_common import shade
 
 # Segment counts: few facets give the low-poly look and keep meshes shared between models.
@@ -134,6 +136,41 @@ def soldier_gun():
     ])
 
 
+def _euler_matrix(e):
+    """The engine's Euler order: roll about z, then pitch about x, then yaw about y."""
+    ex, ey, ez = (math.radians(v) for v in e)
+    cx, sx, cy, sy, cz, sz = math.cos(ex), math.sin(ex), math.cos(ey), math.sin(ey), math.cos(ez), math.sin(ez)
+    rx = [[1, 0, 0], [0, cx, -sx], [0, sx, cx]]
+    ry = [[cy, 0, sy], [0, 1, 0], [-sy, 0, cy]]
+    rz = [[cz, -sz, 0], [sz, cz, 0], [0, 0, 1]]
+
+    def mul(a, b):
+        return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+    return mul(ry, mul(rx, rz))
+
+
+def _matrix_euler(m):
+    """Euler angles (engine order) of a rotation matrix."""
+    x = math.asin(max(-1.0, min(1.0, -m[1][2])))
+    return (round(math.degrees(x), 3), round(math.degrees(math.atan2(m[0][2], m[2][2])), 3),
+            round(math.degrees(math.atan2(m[1][0], m[1][1])), 3))
+
+
+def level_hand(arm_rot, forearm_rot):
+    """The hand rotation that keeps the gun level and pointing ahead for this arm pose."""
+    a, f = _euler_matrix(arm_rot), _euler_matrix(forearm_rot)
+    r = [[sum(a[i][k] * f[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+    return _matrix_euler([[r[j][i] for j in range(3)] for i in range(3)])  # the inverse of r
+
+
+# The right arm holds the gun raised to shoulder height and a little out to the side, so the
+# camera behind the soldier sees it beside his shoulder: the upper arm reaches forward, the
+# forearm forward and up (their pitches add up to -120), and the hand turns the gun level.
+ARM_R_ROT = (-58, 0, 16)
+FOREARM_R_ROT = (-62, 0, 0)
+HAND_R_ROT = level_hand(ARM_R_ROT, FOREARM_R_ROT)
+
+
 def soldier_arm(side):
     s = -1 if side == "L" else 1
     c = SOLDIER
@@ -144,17 +181,17 @@ def soldier_arm(side):
     hand_children = [sphere("Fist" + side, (0, 0, 0), 0.13, c["skin"])]
     if side == "R":
         # The hand cancels the forearm's forward pitch so the gun points along +z.
-        hand = group("Hand", pos=(0, -FOREARM - 0.03, 0), rot=(90, 0, 0),
+        hand = group("Hand", pos=(0, -FOREARM - 0.03, 0), rot=HAND_R_ROT,
                      children=hand_children + [soldier_gun()])
     else:
         hand = group("Hand" + side, pos=(0, -FOREARM - 0.03, 0), children=hand_children)
-    children.append(group("Forearm" + side, pos=(0, -UPPER_ARM, 0), rot=(-75 if side == "R" else -45, 0, 0),
+    children.append(group("Forearm" + side, pos=(0, -UPPER_ARM, 0), rot=FOREARM_R_ROT if side == "R" else (-45, 0, 0),
                           children=[
                               box("Sleeve" + side, (0, -FOREARM / 2, 0), (0.12, FOREARM, 0.13),
                                   shade(c["shirt"], 0.93)),
                               hand,
                           ]))
-    rest = (-15, 0, 0) if side == "R" else (10, 0, 0)
+    rest = ARM_R_ROT if side == "R" else (10, 0, 0)
     return group("Arm" + side, pos=(0.31 * s, SHOULDER_UP, 0), rot=rest, children=children)
 
 
@@ -259,9 +296,9 @@ SOLDIER_REST = {
     "hips": (0, HIP_Y, 0),
     "torso": (0, TORSO_UP, 0),
     "armL_rot": (10, 0, 0),
-    "armR_rot": (-15, 0, 0),
+    "armR_rot": ARM_R_ROT,
     "forearmL_rot": (-45, 0, 0),
-    "forearmR_rot": (-75, 0, 0),
+    "forearmR_rot": FOREARM_R_ROT,
 }
 
 
@@ -287,6 +324,20 @@ def tree_pine(name="tree_pine", leaf="#2f8a50", leaf2="#38a05c"):
         cone("Low", (0, 1.7, 0), 2.2, 1.9, leaf, prim="cone:8"),
         cone("Mid", (0, 2.75, 0), 1.75, 1.6, leaf2, prim="cone:8"),
         cone("Top", (0, 3.7, 0), 1.2, 1.35, leaf, prim="cone:8"),
+    ])
+
+
+def tree_pine_snow():
+    """A pine with snow on each tier."""
+    leaf, snow = "#2f7d55", "#f4f9fc"
+    return model("tree_pine_snow", [
+        cyl("Trunk", (0, 0.5, 0), 0.3, 1.0, TRUNK, prim="cylinder:7"),
+        cone("Low", (0, 1.7, 0), 2.2, 1.9, leaf, prim="cone:8"),
+        cone("LowSnow", (0, 2.05, 0), 1.5, 1.2, snow, prim="cone:8"),
+        cone("Mid", (0, 2.75, 0), 1.75, 1.6, leaf, prim="cone:8"),
+        cone("MidSnow", (0, 3.05, 0), 1.15, 1.0, snow, prim="cone:8"),
+        cone("Top", (0, 3.7, 0), 1.2, 1.35, leaf, prim="cone:8"),
+        cone("TopSnow", (0, 4.05, 0), 0.7, 0.75, snow, prim="cone:8"),
     ])
 
 
@@ -689,6 +740,13 @@ def all_models():
         flag("flag_green", "#2fae4f", "#ffffff"),
         curb_pair("curb_red_white", "#e53935", "#ffffff"), curb_pair("curb_yellow_black", "#ffcc1f", "#2c2e33"),
         curb_pair("curb_orange_white", "#ff7b22", "#ffffff"),
+        tree_round("tree_round_blossom", "#ff9ec7", "#ff86b8", "#ffc2dc"), tree_pine_snow(),
+        rock_a("rock_snow", "#dfe8ef"), bush("bush_snow", "#eef5f9", "#d9e6ee"),
+        hill("hill_snow", "#eef5fb", "#dbe7f1"),
+        road_tile("road_snow", "#8e97a4", "#ffffff", "#eef6ff"),
+        road_tile("road_concrete", "#a2a6ab", "#ffd23f", "#f5f5f5"),
+        curb_pair("curb_blue_white", "#2e7de0", "#ffffff"),
+        ground_patch("patch_snow", "#eef4f8"), ground_patch("patch_dirt", "#c4ad82"),
         mountain(), laser_beam(), target_marker(),
         finish_arch(), finish_line(), crate(), crate_stack(), barrel(), water_tower(),
         tent(), tent("tent_tan", "#c9a86a", "#b79558"), barrier(), hay_bale(), tire_stack(),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ads/AdwardBuyRemote.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "platform/ads.h"
@@ -84,6 +85,9 @@ void AdManager::Awake() {
     ads.Initialize(AdUnits{First(_bannerAdUnits), First(_interstitialAdUnits), First(_rewardedVideoAdUnits)});
     if (reklamInterval == 0.0f) reklamInterval = static_cast<float>(kDefaultInterval);
     adCounter = reklamInterval;
+
+    // The ad icons of the rewarded buttons exist before any level screen asks for them.
+    AdwardBuyRemote::RegisterIcons();
 
     // The built-in test ads draw their screen through the game's own UI.
     if (dynamic_cast<TestAdsProvider*>(&ads)) {

@@ -158,8 +158,8 @@ int Run(const Options& optIn) {
         Log::Write("remote settings file '" + o.remoteFile + "' does not exist; using the defaults");
     if (!remotePath.empty()) Remote().LoadFile(remotePath);
     SetServiceSettings(LoadServiceSettings(assets + "/settings/services.json"));
+    // The ads manager of the game initialises the service with the unit ids of the settings.
     SetAds(std::make_unique<TestAdsProvider>(ParseAdPolicy(o.ads).value_or(AdPolicy::Finish)));
-    Ads().Initialize(CurrentServiceSettings().ads);
     if (!dataDir.empty()) {
         AnalyticsService().Open(dataDir + "/analytics.jsonl", SessionId(o.seed));
         AttributionService().Open(dataDir + "/attribution.jsonl");
@@ -174,6 +174,9 @@ int Run(const Options& optIn) {
     }
     if (o.headless && !o.screenshot.empty() && !gfx.OpenOffscreen(o.width, o.height))
         Log::Write("no offscreen rendering context; the screenshot cannot be taken");
+    // A person at a window watches the test ads and closes them; machines get timed answers.
+    if (!o.headless && !o.bot && o.inputFile.empty())
+        static_cast<TestAdsProvider&>(Ads()).SetInteractive(true);
     Screen::width = gfx.width() > 0 ? gfx.width() : o.width;
     Screen::height = gfx.height() > 0 ? gfx.height() : o.height;
     DeviceInfo::Get().SetScreenSize(Screen::width, Screen::height);

@@ -271,8 +271,9 @@ public:
     // The direct win at the end dummy and the finish volumes: stop and open the win screen.
     void WinOnTrack();
 
-    // Sequences the look-ahead and the trigger reactions start; they arrive with the fail and
-    // win sequences, the fever and the scripted runs (PlayerController_sequences.cpp).
+    // Sequences the look-ahead and the trigger reactions start (PlayerController_sequences.cpp):
+    // the fails, the finish and the video stop; the fever stop, the knife kill and the scripted
+    // runs do nothing until their features arrive.
     void HardFail();
     eng::Routine FailGameEvent();
     eng::Routine ScreenRedPauseable(bool active);

@@ -331,8 +331,8 @@ void PlayerController::LoseLastStep() {
 }
 
 void PlayerController::FailFromWeapon() {
-    // The fail sequence arrives with the result screens; until then the fail screen opens now.
-    if (Manager::UIManager::Instance) Manager::UIManager::Instance->OpenFailUI();
+    // Losing the last weapon step plays the fail sequence, which opens the fail screen.
+    StartRoutine(FailGameEvent());
 }
 
 void PlayerController::WeaponFailEvent() {

@@ -41,6 +41,10 @@ REFLECT(LeaderBoard, "LeaderBoard") {
     r.field("levelReachedText", &LeaderBoard::levelReachedText);
     r.field("totalText", &LeaderBoard::totalText);
     r.field("manKilledAmount", &LeaderBoard::manKilledAmount);
+    r.field("totalAmountToWrite", &LeaderBoard::totalAmountToWrite);
+    r.field("manKilledAmountToWrite", &LeaderBoard::manKilledAmountToWrite);
+    r.field("bonusAmountToWrite", &LeaderBoard::bonusAmountToWrite);
+    r.field("levelReachedAmountToWrite", &LeaderBoard::levelReachedAmountToWrite);
     r.field("keepClose", &LeaderBoard::keepClose);
     r.field("scoreNextButton", &LeaderBoard::scoreNextButton);
     r.field("rowGap", &LeaderBoard::rowGap);
@@ -209,7 +213,7 @@ void RegisterFlag(const Flag& f) {
 }
 
 // Row cards, sliced so they fit any row size: "hud_row" (blue) for the other players and
-// "hud_row_player" (warm gold with a white rim) for the player's own row.
+// "hud_row_player" (warm red-orange with a white rim, so the yellow "You" stands out) for the player's own row.
 void RegisterRow(const char* name, Color top, Color bottom, Color rim, float rimWidth, Color innerLine) {
     constexpr int S = 128;
     constexpr float kRadius = 34.0f;
@@ -229,8 +233,8 @@ const bool kSpritesRegistered = [] {
     for (const Flag& f : kFlags) RegisterFlag(f);
     RegisterRow("hud_row", Color::Hex(0x4474d6), Color::Hex(0x2d50a0), Color::Hex(0x6f98ea), 3.0f,
                 Color::Hex(0x2d50a0));
-    RegisterRow("hud_row_player", Color::Hex(0xffc93c), Color::Hex(0xff8a1f), Color::Hex(0xffffff), 5.0f,
-                Color::Hex(0xe0661a));
+    RegisterRow("hud_row_player", Color::Hex(0xff7a3d), Color::Hex(0xe23c2c), Color::Hex(0xffffff), 5.0f,
+                Color::Hex(0xb52a1f));
     return true;
 }();
 

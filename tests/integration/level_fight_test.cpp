@@ -57,7 +57,12 @@ JsonValue LastLevelEnd() {
 TEST(LevelFight, RunningIntoABarrierAtTheLowestStepEndsInAFail) {
     FixtureAssets assets;
     Remote().Clear();
-    Remote().Set("LevelIndex", R"({"Items":[{"Level":["FightTest","FightTest","FightTest"]}]})");
+    // A remote level list must name at least as many scenes as the game has levels: the fight
+    // scene in every place.
+    std::string list = R"({"Items":[{"Level":[)";
+    for (int i = 0; i < 32; ++i) list += std::string(i ? "," : "") + "\"FightTest\"";
+    list += "]}]}";
+    Remote().Set("LevelIndex", list);
     MachineOutput::SetEnabled(false);
     MachineOutput::ClearLines();
 

@@ -357,12 +357,14 @@ TEST_F(WeaponTest, LosingTheLastStepFailsTheLevelOnce) {
     PlayerController* p = Spawn(5, 3);
     p->PlayButton();
     p->LevelDown();  // (3, 0) is the bottom
-    EXPECT_TRUE(FailShown());
     EXPECT_EQ(StackLost(), 1);
     EXPECT_TRUE(p->_levelDownInGame);
     RunFor(0.3f);
     EXPECT_EQ(p->WeaponLevel, 3);  // no shrink, no step below the bottom
     EXPECT_EQ(p->WeaponItemLevel, 0);
+    EXPECT_FALSE(FailShown());  // the fail sequence waits before the screen opens
+    RunFor(2.0f);
+    EXPECT_TRUE(FailShown());
     EXPECT_EQ(StackLost(), 1);
 }
 
@@ -378,6 +380,7 @@ TEST_F(WeaponTest, ASecondHitDuringTheShrinkOfTheLastStepFailsInsteadOfSteppingB
     RunFor(0.3f);
     EXPECT_EQ(p->WeaponLevel, 0);
     EXPECT_EQ(p->WeaponItemLevel, 0);
+    RunFor(2.0f);
     EXPECT_TRUE(FailShown());
     EXPECT_EQ(StackLost(), 1);
 }

@@ -37,6 +37,7 @@ class ResultScene : public ::testing::Test {
 protected:
     void SetUp() override {
         templates.lifecycleEnabled = false;
+        Log::SetQuiet(true);
         Time::Reset();
         Input::Reset();
         store = ProgressStore::InMemory();

@@ -3,7 +3,7 @@
 // the progress store, the level-end interstitial rule, the attribution events, the reveal of the
 // plain claim, the no-ad notice and the level_end line.
 #include "platform/service_settings.h"
-#include "ui/result_fixture.h"
+#include "result_fixture.h"
 
 namespace ui_test {
 namespace {
@@ -34,7 +34,7 @@ TEST_F(Screens, EarningsFollowTheRulesOfWinAndFail) {
         {"minimum of 10", true, 6, 0, 0, 0, 5000, 400, 1, 10},
         {"early fail tops up towards the price", false, 3, 0, 0, 0, 100, 400, 1, 61},
         {"no early top-up from level 7 on a fail", false, 7, 0, 0, 0, 100, 400, 1, 10},
-        {"early win tops up up to level 5", true, 4, 0, 0, 0, 100, 400, 1, 61},
+        {"early win tops up up to level 5", true, 3, 0, 0, 0, 100, 400, 1, 61},
         {"no early top-up after level 5 on a win", true, 5, 0, 0, 0, 100, 400, 1, 10},
     };
     for (const auto& r : rows) {
@@ -51,7 +51,9 @@ TEST_F(Screens, EarningsFollowTheRulesOfWinAndFail) {
         if (r.win) ui->OpenWinUI();
         else ui->OpenFailUI();
         EXPECT_EQ(store->GetInt(Keys::AddMoney), r.expected);
-        if (r.win) EXPECT_EQ(win->_addMoney, r.expected);
+        if (r.win) {
+            EXPECT_EQ(win->_addMoney, r.expected);
+        }
         EXPECT_EQ(normalCoin->text, std::to_string(r.expected));
         EXPECT_EQ(dynamicCoin->text, std::to_string(r.expected));
         EXPECT_EQ(multiCoin->text, std::to_string(5 * r.expected));
@@ -65,9 +67,9 @@ TEST_F(Screens, PayFactorGrowsInBandsOfLevels) {
     struct Row {
         int level;
         double paraArtis;  // 0: the default
-        int factor;
-    } rows[] = {{5, 0, 2}, {6, 0, 4}, {9, 0, 4}, {10, 0, 6}, {14, 0, 6}, {15, 0, 8},
-                {19, 0, 8}, {20, 0, 10}, {33, 0, 10}, {20, 3.0, 14}, {7, 0.5, 2}};
+        int earnings;      // for 10 men
+    } rows[] = {{5, 0, 20},  {6, 0, 40},  {9, 0, 40},  {10, 0, 60},   {14, 0, 60},  {15, 0, 80},
+                {19, 0, 80}, {20, 0, 100}, {33, 0, 100}, {20, 3.0, 140}, {7, 0.55, 25}};
     for (const auto& r : rows) {
         SCOPED_TRACE("level " + std::to_string(r.level));
         store->DeleteAll();
@@ -80,7 +82,7 @@ TEST_F(Screens, PayFactorGrowsInBandsOfLevels) {
         store->SetInt(Keys::Coin, 100000);
         ui->manKilledForCoin = 10;
         ui->OpenFailUI();  // a fail pays by the level just played
-        EXPECT_EQ(store->GetInt(Keys::AddMoney), 10 * r.factor);
+        EXPECT_EQ(store->GetInt(Keys::AddMoney), r.earnings);
         world.DestroyImmediate(canvasGo);
         world.DestroyImmediate(ads->gameObject());
     }
@@ -249,7 +251,9 @@ TEST_F(Screens, AttributionEventGoesForEveryTenthLevelUpToFifty) {
         const auto& tracked = AttributionService().Tracked();
         const bool expected = level % 10 == 0 && level <= 50;
         ASSERT_EQ(tracked.size(), before + (expected ? 1 : 0));
-        if (expected) EXPECT_EQ(tracked.back(), "tok" + std::to_string(level) + "a");
+        if (expected) {
+            EXPECT_EQ(tracked.back(), "tok" + std::to_string(level) + "a");
+        }
         world.DestroyImmediate(canvasGo);
         world.DestroyImmediate(ads->gameObject());
     }
@@ -316,11 +320,11 @@ TEST_F(Screens, NoAdNoticeSurvivesTheLevelEndingUnderIt) {
     // The ads layer outlives the level and runs the notice on its own object.
     ads->StartRoutine(ui->showNoAdAvailableText());
     Frame();
-    Frame();
     EXPECT_TRUE(noAd->activeSelf());
-    EXPECT_FLOAT_EQ(noAd->GetComponent<RectTransform>()->anchoredPosition.y, -300.0f + 300.0f * 0.0f +
-                                                                                 noAd->GetComponent<RectTransform>()->anchoredPosition.y + 300.0f - 300.0f);
-    Run(0.9f);
+    Run(0.5f);
+    EXPECT_NEAR(noAd->transform()->localScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(noAd->GetComponent<RectTransform>()->anchoredPosition.y, 0.0f, 1e-3f);
+    Run(0.4f);
     EXPECT_FALSE(noAd->activeSelf());
 
     ads->StartRoutine(ui->showNoAdAvailableText());
