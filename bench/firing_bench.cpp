@@ -1,25 +1,34 @@
 // The soldier firing at his fastest (30 shots a second: the fever's fivefold rate on a base of
-// 6) in a running level, with the level's pools of bullets, enemy bullets and casings all in
-// use, and 40 targets ahead while he sweeps across the road: game seconds per wall second
-// (target >= 300) and heap allocations per frame (target 0).
+// 6) with the level's pools of bullets, enemy bullets and casings all in use, and 40 targets
+// ahead while he sweeps across the road: game seconds per wall second (target >= 300) and heap
+// allocations per frame (target 0).
 //
-// Two target sets: enemy-like colliders (an "Enemy" hit box under a body that only counts
-// hits), which isolate firing and the bullets; and the real soldier enemies, which also fire
-// back, turn and take their hits (their health is raised so nobody dies during the run).
+// The arena benchmarks run a world that holds only the soldier, the road, the pools (the real
+// prefabs of Weapons/Bullets/BulletPools) and the targets, so they measure firing and the
+// bullets themselves: enemy-like colliders (an "Enemy" hit box under a body that only counts
+// hits), or the real soldier enemies, which also turn, fire back and take their hits (their
+// health is raised so nobody dies during the run). The level benchmark fires the same way in
+// the first real level, with everything else that level holds.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "app/HeadlessSession.h"
 #include "enemy/AbstractEnemy.h"
 #include "platform/alloc_counter.h"
+#include "platform/component.h"
 #include "platform/log.h"
+#include "platform/loop.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
+#include "platform/store.h"
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
 
 using namespace eng;
+using Tolvane::Manager::ObjectPooling;
+using Tolvane::Player::PlayerController;
 
 namespace {
 
@@ -32,31 +41,6 @@ struct CountingEnemy : Tolvane::Enemy::AbstractEnemy {
 };
 
 constexpr int kTargets = 40;
-
-// Boots the first level, gives it full pools and a soldier who stands and fires 30 times a
-// second. False when the level or the pooled prefabs are missing.
-bool SetUpFiring(Tolvane::App::HeadlessSession& s) {
-    if (!s.Boot() || !s.TapToPlay()) return false;
-    World& w = s.world();
-    // The level's pools as the content sets them (bullets, enemy bullets, casings).
-    const GameObject* pools = Resources::Load("Weapons/Bullets/BulletPools");
-    if (!pools) return false;
-    auto* pool = Instantiate(pools)->GetComponent<Tolvane::Manager::ObjectPooling>();
-
-    Tolvane::Player::PlayerController* p = s.player();
-    p->_objectPooling = pool;
-    if (!p->_mainFirePoss) {
-        GameObject* muzzle = GameObject::Create("BenchMuzzle", &w);
-        muzzle->transform()->SetParent(p->transform(), false);
-        muzzle->transform()->SetLocalPosition({0.3f, 1.2f, 0.9f});
-        p->_mainFirePoss = muzzle->transform();
-    }
-    p->run = false;
-    p->fearOn = true;                     // hits from enemy bullets take no step while it lasts
-    p->_fireRatePerSecond = 1.0f / 6.0f;  // the fever fires at a fifth of the interval: 30 a second
-    s.Step();                             // the pools fill
-    return pool->PoolCount("HeawyBullet") > 0 && pool->PoolCount("EnemyBullet") > 0 && pool->PoolCount("BosKovan") > 0;
-}
 
 // Eight rows of five across the road (1.6 apart, so bodies do not touch), 8 to 36 units ahead.
 Vector3 TargetPosition(int i) {
@@ -79,29 +63,52 @@ void AddColliderTargets(World& w) {
     }
 }
 
-bool AddSoldierEnemies(Tolvane::App::HeadlessSession& s) {
+// Instantiates the real soldier enemies; after their first frame (which takes their health)
+// `RaiseHealth` makes it last the whole run.
+bool AddSoldierEnemies() {
     const GameObject* enemy = Resources::Load("Enemies/EnemySoldier");
     if (!enemy) return false;
-    for (int i = 0; i < kTargets; ++i)
-        Instantiate(enemy, TargetPosition(i), Quaternion::Euler(0, 180, 0));
-    s.Step();  // their first frame takes their health; then make it last the whole run
-    std::vector<Tolvane::Enemy::AbstractEnemy*> all;
-    s.world().FindObjectsOfType(all);
-    for (auto* e : all) e->_health = 1 << 30;
+    for (int i = 0; i < kTargets; ++i) Instantiate(enemy, TargetPosition(i), Quaternion::Euler(0, 180, 0));
     return true;
 }
+void RaiseHealth(World& w) {
+    std::vector<Tolvane::Enemy::AbstractEnemy*> all;
+    w.FindObjectsOfType(all);
+    for (auto* e : all) e->_health = 1 << 30;
+}
 
-void RunFiring(benchmark::State& state, Tolvane::App::HeadlessSession& s) {
-    // Steer across the road with a held finger, so bullets meet different targets and some
-    // fly their whole 40 units.
-    s.input().pressed = s.input().held = true;
+// The soldier stands, fires 30 times a second from a muzzle at his right hand, and takes no
+// step from enemy bullets (the fever's rule).
+void ArmForFastestFire(PlayerController* p, ObjectPooling* pool) {
+    p->_objectPooling = pool;
+    if (!p->_mainFirePoss) {
+        GameObject* muzzle = GameObject::Create("BenchMuzzle", p->world());
+        muzzle->transform()->SetParent(p->transform(), false);
+        muzzle->transform()->SetLocalPosition({0.3f, 1.2f, 0.9f});
+        p->_mainFirePoss = muzzle->transform();
+    }
+    p->run = false;
+    p->fearOn = true;
+    p->_fireRatePerSecond = 1.0f / 6.0f;  // the fever fires at a fifth of the interval
+}
+
+bool PoolsFull(const ObjectPooling* pool) {
+    return pool && pool->PoolCount("HeawyBullet") > 0 && pool->PoolCount("EnemyBullet") > 0 &&
+           pool->PoolCount("BosKovan") > 0;
+}
+
+// Frames with a finger held and dragged from side to side, so bullets meet different targets
+// and some fly their whole 40 units. Reports the rate and the allocations of the timed frames.
+template <class Step>
+void RunFiring(benchmark::State& state, RawInput& input, PlayerController* p, Step step) {
+    input.pressed = input.held = true;
     int i = 0;
     auto frame = [&] {
-        s.input().pointer.x += (i++ / 40) % 2 ? -4.0f : 4.0f;
-        s.Step();
+        input.pointer.x += (i++ / 40) % 2 ? -4.0f : 4.0f;
+        step();
     };
     for (int k = 0; k < 180; ++k) frame();  // warm up: every pooled object has been out once
-    const int shotsBefore = s.player()->shotsFired;
+    const int shotsBefore = p->shotsFired;
     uint64_t allocs = 0;
     for (auto _ : state) {
         const uint64_t before = AllocCounter::Count();
@@ -110,39 +117,108 @@ void RunFiring(benchmark::State& state, Tolvane::App::HeadlessSession& s) {
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["game_s_per_wall_s"] = benchmark::Counter(frames / 60.0, benchmark::Counter::kIsRate);
-    state.counters["shots_per_game_s"] = (s.player()->shotsFired - shotsBefore) / (frames / 60.0);
+    state.counters["shots_per_game_s"] = (p->shotsFired - shotsBefore) / (frames / 60.0);
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
-    if (!s.player()->gameOn) state.SkipWithError("the run ended during the benchmark");
+    if (!p->gameOn) state.SkipWithError("the run ended during the benchmark");
 }
+
+// The soldier, the road and the level's pools in a world of their own.
+class Arena {
+public:
+    Arena() : store_(ProgressStore::InMemory()) {
+        SetCurrentStore(store_.get());
+        Time::Reset();
+        Input::Reset();
+        World::SetCurrent(&world);
+        GameObject* road = GameObject::Create("Road", &world);
+        road->layer = Layers::NameToLayer("Track");
+        auto* ground = road->AddComponent<BoxCollider>();
+        ground->size = {10, 0.2f, 200};
+        ground->center = {0, -0.1f, 90};
+
+        GameObject* go = GameObject::Create("Player", &world);
+        go->tag = "Player";
+        go->layer = Layers::NameToLayer("Player");
+        auto* body = go->AddComponent<Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+        auto* box = go->AddComponent<BoxCollider>();
+        box->size = {0.8f, 1.8f, 0.8f};
+        box->center = {0, 0.9f, 0};
+        player = go->AddComponent<PlayerController>();
+        player->_swipeSpeed = 1.0f;
+        if (const GameObject* pools = Resources::Load("Weapons/Bullets/BulletPools"))
+            pool = Instantiate(pools)->GetComponent<ObjectPooling>();
+        Step();
+        player->PlayButton();
+        ArmForFastestFire(player, pool);
+        Step();
+    }
+    ~Arena() { SetCurrentStore(nullptr); }
+    void Step() {
+        loop.Frame(1.0f / 60.0f, input);
+        input.pressed = input.released = false;
+    }
+
+    World world;
+    Loop loop{world};
+    RawInput input;
+    PlayerController* player = nullptr;
+    ObjectPooling* pool = nullptr;
+
+private:
+    std::unique_ptr<ProgressStore> store_;
+};
 
 }  // namespace
 
-static void BM_FiringAtColliderTargets(benchmark::State& state) {
+static void BM_FiringArenaColliderTargets(benchmark::State& state) {
     Log::SetQuiet(true);
-    Tolvane::App::HeadlessSession s;
-    if (!SetUpFiring(s)) {
-        state.SkipWithError("the level or the bullet prefabs are missing");
+    Arena a;
+    if (!PoolsFull(a.pool)) {
+        state.SkipWithError("the bullet prefabs are missing");
         return;
     }
-    AddColliderTargets(s.world());
-    RunFiring(state, s);
+    AddColliderTargets(a.world);
+    RunFiring(state, a.input, a.player, [&] { a.Step(); });
     int hits = 0;
     std::vector<CountingEnemy*> all;
-    s.world().FindObjectsOfType(all);
+    a.world.FindObjectsOfType(all);
     for (auto* e : all) hits += e->hits;
     state.counters["hits"] = hits;
 }
-BENCHMARK(BM_FiringAtColliderTargets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FiringArenaColliderTargets)->Unit(benchmark::kMicrosecond);
 
-static void BM_FiringAtSoldierEnemies(benchmark::State& state) {
+static void BM_FiringArenaSoldierEnemies(benchmark::State& state) {
     Log::SetQuiet(true);
-    Tolvane::App::HeadlessSession s;
-    if (!SetUpFiring(s) || !AddSoldierEnemies(s)) {
-        state.SkipWithError("the level, the bullet prefabs or the enemy prefab are missing");
+    Arena a;
+    if (!PoolsFull(a.pool) || !AddSoldierEnemies()) {
+        state.SkipWithError("the bullet or enemy prefabs are missing");
         return;
     }
-    RunFiring(state, s);
+    a.Step();
+    RaiseHealth(a.world);
+    RunFiring(state, a.input, a.player, [&] { a.Step(); });
 }
-BENCHMARK(BM_FiringAtSoldierEnemies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FiringArenaSoldierEnemies)->Unit(benchmark::kMicrosecond);
+
+// The same fire in the first real level, with its own pools and everything else it holds.
+static void BM_FiringInLevel(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Tolvane::App::HeadlessSession s;
+    if (!s.Boot() || !s.TapToPlay()) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    PlayerController* p = s.player();
+    ObjectPooling* pool = ObjectPooling::Instance.get();
+    if (!PoolsFull(pool)) {
+        state.SkipWithError("the level has no bullet pools");
+        return;
+    }
+    ArmForFastestFire(p, pool);
+    RunFiring(state, s.input(), p, [&] { s.Step(); });
+}
+BENCHMARK(BM_FiringInLevel)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -148,52 +148,65 @@ THEMES.update({
 #     patrol  walks across the road, fires once he spots the soldier; span = half the walk
 #     march   walks towards the soldier and back, fires once he spots him; span = the walk
 #     chat    two soldiers chatting, who turn and aim but never fire
-# The soldier only starts firing after two weapon steps (glock with its second attachment), and
-# a hit at the lowest step loses the level: every level opens with gates, keeps its hazards
-# steerable, and brings the enemies in its second half. Rows stand 12 to 20 units apart (about
-# two seconds at running speed); the clamp section needs 10 units before and 12 after clamp_z.
+# The soldier only starts firing after two weapon steps (the glock with its second attachment)
+# and a hit at the lowest step loses the level, so every level opens with gates and brings its
+# shooters once he has a few steps in hand. Rows stand 12 to 20 units apart (about two seconds
+# at running speed); the clamp section takes 10 units before and 12 after clamp_z. Enemies
+# stand on the lanes L(k): 17 evenly spaced lines across the soldier's range (-4.1 .. 4.0), so
+# steering onto one puts the line of fire on him. check_layout lists the rules.
 # ---------------------------------------------------------------------------------------------
 
+LEFT_BOUND, RIGHT_BOUND = -4.1, 4.0
+
+
+def L(k):
+    """Lateral position of lane k, -8 (left edge) .. 8 (right edge)."""
+    return round(LEFT_BOUND + (RIGHT_BOUND - LEFT_BOUND) * (k + 8) / 16.0, 4)
+
+
+# Each enemy group has its first shooter on the lane the soldier comes out of the row before
+# (a gate or the gap between road blocks), nearest to him; harder levels stack a second shooter
+# behind the first on the same lane, or post one off the line.
 LEVELS = [
     {"name": "Level1", "theme": "meadow", "seed": 101, "clamp_z": 140.0, "finish": 205.0, "track": [
         ("gate", 14, 0),
-        ("gate", 28, -2.3), ("barrier", 28, 2.3),
-        ("gate", 42, 2.3), ("barrier", 42, -2.3),
-        ("barrier", 56, 0),
-        ("gate", 68, 0),
-        ("guard", 86, 0), ("stand", 88, 2.6), ("stand", 87, -2.6),
+        ("gate", 27, -2.3), ("barrier", 27, 2.3),
+        ("gate", 40, 0),
+        ("gate", 60, -2.3), ("barrier", 60, 2.6),
+        ("guard", 85, L(-2)), ("stand", 88, L(3)), ("stand", 87, L(6)),
         ("gate", 102, 2.3), ("barrier", 102, -2.3),
-        ("chat", 117, -2.2), ("helmet", 118, 2.2, {"fire": False}),
+        ("chat", 118, -2.3), ("helmet", 119, L(4), {"fire": False}),
         ("barrier", 164, -2.9), ("barrier", 164, 2.9),
-        ("patrol", 178, 0, {"span": 2.4}), ("armor", 180, 2.8, {"fire": False}),
+        ("patrol", 178, 0, {"span": 2.4}), ("armor", 180, L(5), {"fire": False}),
         ("crate", 193, 0),
     ]},
     {"name": "Level2", "theme": "sunset", "seed": 202, "clamp_z": 74.0, "finish": 220.0, "track": [
         ("gate", 14, 2.3),
-        ("gate", 28, -2.3), ("barrier", 28, 2.3),
+        ("gate", 28, 2.3), ("barrier", 28, -2.3),
         ("barrier", 42, 0),
         ("gate", 54, -2.3), ("gate", 54, 2.3),
-        ("guard", 98, -0.8), ("stand", 100, 1.6), ("stand", 99, 3.2),
+        ("guard", 97, L(0)), ("stand", 100, L(3)), ("stand", 99, L(-5)),
         ("gate", 114, 0),
         ("chat", 130, 2.3), ("patrol", 131, -2.0, {"span": 1.8}),
         ("barrier", 146, -2.3), ("crate", 146, 2.3),
-        ("helmet", 162, 0), ("armor", 163, -2.6, {"fire": False}), ("stand", 163, 2.6),
+        ("helmet", 161, L(4)), ("stand", 163, L(0)), ("armor", 163, L(-5), {"fire": False}),
         ("gate", 178, -2.3), ("barrier", 178, 2.3),
-        ("patrol", 193, 0, {"span": 2.8}), ("guard", 195, 2.2), ("stand", 194, -2.6),
+        ("guard", 192, L(-2)), ("patrol", 194, 0, {"span": 2.8}), ("stand", 194, L(5)),
         ("gate", 207, 0),
     ]},
     {"name": "Level3", "theme": "desert", "seed": 303, "clamp_z": 112.0, "finish": 230.0, "track": [
         ("gate", 14, -2.3), ("barrier", 14, 2.3),
-        ("gate", 28, 2.3), ("barrier", 28, -2.3),
+        ("gate", 28, -2.3),
         ("gate", 42, 0),
         ("barrier", 57, -2.8), ("barrier", 57, 2.8),
-        ("stand", 74, -2.2), ("guard", 75, 0.4),
+        ("guard", 73, L(-1)), ("stand", 75, L(-5)), ("stand", 75, L(4)),
         ("gate", 89, -2.3), ("gate", 89, 2.3),
-        ("chat", 136, -2.2), ("guard", 137, 1.0), ("helmet", 138, 3.0, {"fire": False}),
+        ("guard", 135, L(0)), ("chat", 137, -2.3), ("helmet", 138, L(6), {"fire": False}),
         ("barrier", 152, 0),
-        ("patrol", 167, 0, {"span": 2.5}), ("armor", 168, -2.9),
+        ("patrol", 167, 0, {"span": 2.5}), ("armor", 168, L(-6), {"fire": False}),
         ("gate", 183, 2.3), ("crate", 183, -2.3),
-        ("helmet", 199, -1.0), ("armor", 200, 1.0), ("stand", 201, 3.2), ("stand", 201, -3.2),
+        ("helmet", 198, L(3)), ("armor", 200, L(-3), {"fire": False}), ("stand", 201, L(6)),
+        ("stand", 201, L(-6)),
         ("barrier", 215, -2.6), ("barrier", 215, 2.6),
     ]},
     # Every fourth level: two weapon steps per gate, the weapon capped three tiers above the
@@ -203,29 +216,29 @@ LEVELS = [
         ("gate", 26, -2.3), ("gate", 26, 2.3),
         ("barrier", 40, 0),
         ("gate", 53, -2.3), ("barrier", 53, 2.3),
-        ("guard", 66, 0), ("helmet", 67, -2.5), ("stand", 67, 2.5),
+        ("guard", 65, L(-5)), ("helmet", 68, L(-5)), ("stand", 67, L(3)),
         ("gate", 108, 2.3), ("gate", 108, -2.3),
-        ("patrol", 123, 0, {"span": 3.0}), ("armor", 125, 2.7), ("chat", 124, -2.4),
+        ("armor", 122, L(-2)), ("patrol", 124, 0, {"span": 3.0}), ("chat", 125, 2.4),
         ("gate", 138, 0),
-        ("helmet", 153, -1.5), ("helmet", 153, 1.5), ("armor", 155, -3.3, {"fire": False}),
+        ("helmet", 152, L(-2)), ("helmet", 155, L(-2)), ("armor", 155, L(5), {"fire": False}),
         ("barrier", 167, -2.3), ("gate", 167, 2.3),
-        ("march", 183, -2.0, {"span": 5.0}), ("guard", 184, 1.0), ("armor", 185, 3.0),
+        ("guard", 181, L(3)), ("march", 185, L(3), {"span": 4.0}), ("armor", 186, L(6)),
         ("gate", 198, -2.3), ("crate", 198, 2.3),
-        ("helmet", 213, 0), ("armor", 214, -2.2), ("armor", 214, 2.2), ("patrol", 216, 0, {"span": 3.0}),
+        ("helmet", 212, L(0)), ("armor", 214, L(-4)), ("armor", 214, L(4)), ("patrol", 216, 0, {"span": 3.0}),
         ("gate", 228, 0),
     ]},
     {"name": "Level5", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 235.0, "track": [
         ("gate", 14, 0),
         ("barrier", 28, -2.3), ("gate", 28, 2.3),
-        ("gate", 42, -2.3), ("barrier", 42, 2.3),
+        ("gate", 42, 2.3), ("barrier", 42, -2.6),
         ("gate", 56, 0),
-        ("stand", 71, -2.6), ("guard", 72, -0.4), ("stand", 71, 2.2),
+        ("guard", 70, L(2)), ("stand", 71, L(-5)), ("stand", 72, L(6)),
         ("barrier", 87, -2.6), ("barrier", 87, 2.6),
-        ("chat", 102, 2.2), ("patrol", 103, -1.6, {"span": 2.0}),
+        ("patrol", 102, -1.6, {"span": 2.0}), ("chat", 103, 2.3),
         ("gate", 155, -2.3), ("gate", 155, 2.3),
-        ("helmet", 169, 0.4), ("armor", 170, -2.6, {"fire": False}), ("stand", 170, 3.0),
+        ("helmet", 168, L(-2)), ("armor", 170, L(3), {"fire": False}), ("stand", 170, L(6)),
         ("crate", 184, 0),
-        ("patrol", 199, 0, {"span": 3.0}), ("guard", 201, 2.6), ("guard", 201, -2.6),
+        ("guard", 198, L(-1)), ("patrol", 199, 0, {"span": 3.0}), ("stand", 201, L(5)), ("stand", 201, L(-5)),
         ("barrier", 216, 0),
     ]},
     {"name": "Level6", "theme": "blossom", "seed": 606, "clamp_z": 62.0, "finish": 250.0, "track": [
@@ -233,18 +246,82 @@ LEVELS = [
         ("barrier", 28, 0),
         ("gate", 40, 0),
         ("gate", 86, -2.3), ("barrier", 86, 2.3),
-        ("guard", 100, 0), ("stand", 101, -2.6), ("stand", 101, 2.6),
+        ("guard", 99, L(-2)), ("stand", 101, L(3)), ("stand", 101, L(-6)),
         ("gate", 116, 2.3), ("barrier", 116, -2.3),
-        ("chat", 131, -2.2), ("helmet", 132, 1.6),
+        ("helmet", 130, L(3)), ("chat", 131, -2.3),
         ("barrier", 146, -2.6), ("barrier", 146, 2.6),
-        ("patrol", 161, 0, {"span": 3.0}), ("armor", 163, -2.9),
+        ("patrol", 161, 0, {"span": 3.0}), ("armor", 164, L(0)),
         ("gate", 176, 0),
-        ("helmet", 191, -1.5), ("guard", 192, 1.5), ("armor", 193, 3.2, {"fire": False}),
+        ("helmet", 190, L(0)), ("guard", 193, L(0)), ("armor", 193, L(6), {"fire": False}),
         ("crate", 206, -2.3), ("barrier", 206, 2.3),
-        ("march", 221, 0, {"span": 5.0}), ("armor", 222, -2.3), ("helmet", 222, 2.3),
+        ("march", 221, L(-4), {"span": 5.0}), ("armor", 225, L(-4)), ("helmet", 222, L(4)),
         ("gate", 236, 0),
     ]},
 ]
+
+# Lateral half widths of the track objects (their volumes, see gen_track).
+HALF_WIDTH = {"gate": gen_track.GATE_WIDTH / 2, "barrier": gen_track.BLOCK_WIDTH / 2,
+              "crate": gen_track.CRATE_WIDTH / 2}
+SOLDIER_HALF = 0.4     # half the soldier's box
+REACT = 24.0           # how far ahead a gate's side has to stay open (3.5 s at running speed)
+
+
+def check_layout(level):
+    """The rules a layout keeps so that it plays fairly; returns the broken ones as text.
+
+    - every row lies on the road between the start and 8 units before the finish, away from
+      the clamp section; rows stand at least 12 apart (objects within 4 units of z are a row);
+    - a gate or crate leaves room to reach it: no road block covers all of it (with the
+      soldier's width) within REACT units after it, so taking it never runs him into a block;
+    - there is a gap of at least the soldier's width plus a margin wherever blocks stand;
+    - the soldier has at least three gates before the first enemy.
+    """
+    errors = []
+    rows = sorted(level["track"], key=lambda r: r[1])
+    # A row may spread over a few units (an enemy group); rows start where the gap is wider.
+    starts, last = [], None
+    for r in rows:
+        if last is None or r[1] - last > 4:
+            starts.append(r[1])
+        last = r[1]
+    for a, b in zip(starts, starts[1:]):
+        if b - a < 12:
+            errors.append("rows at z %g and %g are closer than 12" % (a, b))
+    c0, c1 = level["clamp_z"] - 12, level["clamp_z"] + 14
+    for kind, z, x, *_ in rows:
+        if not (10 <= z <= level["finish"] - 8):
+            errors.append("%s at z %g is off the track" % (kind, z))
+        if c0 <= z <= c1:
+            errors.append("%s at z %g stands in the clamp section" % (kind, z))
+        if not (LEFT_BOUND - 0.3 <= x <= RIGHT_BOUND + 0.3):
+            errors.append("%s at x %g is off the road" % (kind, x))
+    blocks = [(z, x - HALF_WIDTH["barrier"] - SOLDIER_HALF, x + HALF_WIDTH["barrier"] + SOLDIER_HALF)
+              for kind, z, x, *_ in rows if kind == "barrier"]
+    for kind, z, x, *_ in rows:
+        if kind not in ("gate", "crate"):
+            continue
+        lo, hi = x - HALF_WIDTH[kind] + 0.2, x + HALF_WIDTH[kind] - 0.2
+        free = [(lo, hi)]
+        for bz, b0, b1 in blocks:
+            if z < bz <= z + REACT:
+                free = [p for a, b in free for p in ((a, min(b, b0)), (max(a, b1), b)) if p[1] - p[0] > 1e-6]
+        if max((b - a for a, b in free), default=0) < 1.0:
+            errors.append("the %s at z %g x %g leads into a road block" % (kind, z, x))
+    for z in sorted({b[0] for b in blocks}):
+        spans = sorted((b0, b1) for bz, b0, b1 in blocks if bz == z)
+        edge, best = LEFT_BOUND - SOLDIER_HALF, 0.0
+        for b0, b1 in spans:
+            best = max(best, b0 - edge)
+            edge = max(edge, b1)
+        best = max(best, RIGHT_BOUND + SOLDIER_HALF - edge)
+        if best < 0.6:
+            errors.append("the road blocks at z %g leave no way through" % z)
+    first_enemy = min((z for kind, z, *_ in rows if kind in ENEMY_KINDS), default=None)
+    if first_enemy is not None:
+        gates_before = len({z for kind, z, *_ in rows if kind == "gate" and z < first_enemy})
+        if gates_before < 3:
+            errors.append("only %d gate rows before the first enemy" % gates_before)
+    return errors
 
 
 def level_names():
@@ -287,6 +364,27 @@ RIG_SCALE = 1.8
 # is 0.4 further right; at 145 units a second nobody sees the bullets leave the barrel. The
 # laser starts here too and the 3D crosshair sits on its line.
 MAIN_FIRE_POINT = (0.1, 1.5, 1.4)
+CROSSHAIR_Z = 14.0
+LASER_START = (0.43, 1.58, 1.3)
+LASER_YAW = math.degrees(math.atan2(MAIN_FIRE_POINT[0] - LASER_START[0], CROSSHAIR_Z - LASER_START[2]))
+
+
+# The soldier's own effects: the blast of a hard fail and the confetti of a won final.
+FAIL_BLAST = {
+    "duration": 0.6, "looping": False, "playOnAwake": False, "startLifetime": [0.35, 0.8],
+    "startSpeed": [3.0, 8.0], "startSize": [0.3, 0.8], "startColor": "#ffb020", "startColor2": "#ff4a1a",
+    "randomStartColor": True, "gravityModifier": -0.2, "simulationSpace": "World", "maxParticles": 60,
+    "rateOverTime": 0, "bursts": [[0, 45]], "shape": "Sphere", "shapeRadius": 0.4, "sizeOverLifetime": [1.0, 0.2],
+    "colorOverLifetimeStart": "#ffffffff", "colorOverLifetimeEnd": "#4a4a4a00", "randomSeed": 19,
+}
+WIN_CONFETTI = {
+    "duration": 1.0, "looping": False, "playOnAwake": False, "startLifetime": [1.4, 2.2],
+    "startSpeed": [3.0, 6.0], "startSize": [0.12, 0.24], "startColor": "#ff4d6d", "startColor2": "#ffd23f",
+    "randomStartColor": True, "rotationSpeed": [-360, 360], "gravityModifier": 0.35, "simulationSpace": "World",
+    "maxParticles": 80, "rateOverTime": 0, "bursts": [[0, 60]], "shape": "Cone", "shapeRadius": 0.2,
+    "shapeAngle": 35, "sizeOverLifetime": [1, 0.7], "colorOverLifetimeStart": "#ffffffff",
+    "colorOverLifetimeEnd": "#ffffff40", "mesh": "box", "billboard": False,
+}
 
 
 def resource_exists(path):
@@ -360,6 +458,8 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
         # the end dummy (Final).
         "_rayTrigger": layer_mask("Trigger", "Obstacle", "Final"),
         "_postProcessVolume": ref(ids["postProcess"]),
+        "_bombParticle": ref(ids["failBlast"]),
+        "_confetiArray": [ref(ids["confettiL"]), ref(ids["confettiR"])],
     }
     if tiers:
         fields["_weapons"] = [ref(rig, gun) for gun, _, _ in tiers]
@@ -379,10 +479,16 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
         model_root,
         model_node("soldier_legs", name="Legs", id=legs),
         obj("MainFirePoint", id=ids["mainFire"], pos=MAIN_FIRE_POINT),
-        obj("Laser", id=ids["laser"], pos=MAIN_FIRE_POINT, active=False, children=[
+        obj("FailBlast", id=ids["failBlast"], pos=(0, 1.0, 1.0), components=[comp("ParticleSystem", FAIL_BLAST)]),
+        obj("WinConfettiL", id=ids["confettiL"], pos=(-1.6, 3.2, 2.5), rot=(-90, 0, 0), components=[
+            comp("ParticleSystem", dict(WIN_CONFETTI, randomSeed=23))]),
+        obj("WinConfettiR", id=ids["confettiR"], pos=(1.6, 3.2, 2.5), rot=(-90, 0, 0), components=[
+            comp("ParticleSystem", dict(WIN_CONFETTI, randomSeed=29))]),
+        # The laser leaves the raised gun and meets the bullets' line at the 3D crosshair.
+        obj("Laser", id=ids["laser"], pos=LASER_START, rot=(0, LASER_YAW, 0), active=False, children=[
             model_node("laser_beam", name="Beam"),
         ]),
-        obj("Crosshair", id=ids["crosshair3d"], pos=(MAIN_FIRE_POINT[0], MAIN_FIRE_POINT[1], 14), active=False,
+        obj("Crosshair", id=ids["crosshair3d"], pos=(MAIN_FIRE_POINT[0], MAIN_FIRE_POINT[1], CROSSHAIR_Z), active=False,
             children=[
             model_node("target_marker", name="Marker"),
         ]),
@@ -404,7 +510,7 @@ def level_base_prefab():
              "dayObj", "dayText", "weaponBar", "crosshair", "fear", "coinBar", "coinText", "shopButton", "adBoost",
              "shopPanel", "firstUI", "secondUI", "firstWin", "secondWin", "firstLose", "secondLose", "normalClaim",
              "dynamicClaim", "winUI", "failUI", "noAd", "cover", "normalMode", "chestMode", "rig", "mainFire",
-             "postProcess"]
+             "postProcess", "failBlast", "confettiL", "confettiR"]
     i = {n: ids() for n in names}
     pc_id, weapon_id, cam_ctrl_id = ids(), ids(), ids()
     c = CAMERA
@@ -718,6 +824,9 @@ def enemy_node(kind, z, x, opts):
 
 def track_objects(level):
     """The level's gates, road blocks, crates and enemies, in the order of the road."""
+    problems = check_layout(level)
+    if problems:
+        raise ValueError("%s: %s" % (level["name"], "; ".join(problems)))
     have_enemies = all(resource_exists(p) for p in set(ENEMY_PREFABS.values()))
     out = []
     for row in sorted(level["track"], key=lambda r: (r[1], r[2])):

@@ -744,7 +744,7 @@ def all_models():
         rock_a("rock_snow", "#dfe8ef"), bush("bush_snow", "#eef5f9", "#d9e6ee"),
         hill("hill_snow", "#eef5fb", "#dbe7f1"),
         road_tile("road_snow", "#8e97a4", "#ffffff", "#eef6ff"),
-        road_tile("road_concrete", "#a2a6ab", "#ffd23f", "#f5f5f5"),
+        road_tile("road_concrete", "#868b92", "#ffd23f", "#eef0f2"),
         curb_pair("curb_blue_white", "#2e7de0", "#ffffff"),
         ground_patch("patch_snow", "#eef4f8"), ground_patch("patch_dirt", "#c4ad82"),
         mountain(), laser_beam(), target_marker(),

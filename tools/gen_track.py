@@ -31,13 +31,15 @@ from gen_models import bevel, box, cyl, model, node, sphere
 from gen_nodes import comp, model_node, obj, ref
 
 GATE_WIDTH = 3.0     # inner width between the posts, the width of the volume
-GATE_HEIGHT = 3.0
+# Low enough for the camera (2.9 above the road, behind the soldier) to glide over the beam
+# instead of cutting through the panel, high enough to clear the soldier (1.8).
+GATE_HEIGHT = 2.2
 BLOCK_WIDTH = 3.0
 BLOCK_HEIGHT = 1.25
 CRATE_WIDTH = 1.8
 
-PANEL_SIZE = (GATE_WIDTH - 0.04, 2.6, 0.05)
-PANEL_Y = 1.55
+PANEL_SIZE = (GATE_WIDTH - 0.04, 1.85, 0.05)
+PANEL_Y = 1.12
 
 # The gun shown over a weapon crate (a model of the weapons' generator, when it exists).
 CRATE_GUN = "guns/ak47"
@@ -54,7 +56,7 @@ def asset_exists(rel):
 GATE_WHITE = "#f4f8ff"
 GATE_BLUE = "#2f80ed"
 GATE_CYAN = "#38d9ff"
-GATE_GREEN = "#7dff5a"
+GATE_GREEN = "#4cf03c"
 GATE_DARK = "#233041"
 
 
@@ -64,18 +66,15 @@ def gate_frame():
     for s, nm in ((-1, "L"), (1, "R")):
         kids += [
             box("Foot" + nm, (s * x, 0.1, 0), (0.56, 0.2, 0.56), GATE_DARK),
-            bevel("Post" + nm, (s * x, GATE_HEIGHT / 2 + 0.1, 0), (0.26, GATE_HEIGHT + 0.2, 0.32), GATE_WHITE,
+            bevel("Post" + nm, (s * x, GATE_HEIGHT / 2 + 0.05, 0), (0.26, GATE_HEIGHT + 0.1, 0.32), GATE_WHITE,
                   amount=0.2),
             # Glowing strips down the inner face of each post, seen from the approach side.
-            box("Glow" + nm, (s * (x - 0.1), GATE_HEIGHT / 2 + 0.15, -0.17), (0.07, GATE_HEIGHT - 0.3, 0.02),
+            box("Glow" + nm, (s * (x - 0.1), GATE_HEIGHT / 2 + 0.1, -0.17), (0.07, GATE_HEIGHT - 0.3, 0.02),
                 GATE_CYAN, shader="emissive"),
-            sphere("Cap" + nm, (s * x, GATE_HEIGHT + 0.62, 0), 0.3, GATE_CYAN, shader="emissive"),
         ]
     kids += [
-        bevel("Beam", (0, GATE_HEIGHT + 0.32, 0), (GATE_WIDTH + 0.6, 0.36, 0.38), GATE_BLUE, amount=0.2),
-        box("BeamGlow", (0, GATE_HEIGHT + 0.32, -0.2), (GATE_WIDTH + 0.2, 0.08, 0.02), GATE_CYAN, shader="emissive"),
-        # An arrow pointing up on the beam: a weapon step up.
-        box("ArrowStem", (0, GATE_HEIGHT + 0.32, -0.22), (0.12, 0.26, 0.03), GATE_GREEN, shader="emissive"),
+        bevel("Beam", (0, GATE_HEIGHT + 0.1, 0), (GATE_WIDTH + 0.6, 0.3, 0.38), GATE_BLUE, amount=0.2),
+        box("BeamGlow", (0, GATE_HEIGHT + 0.1, -0.2), (GATE_WIDTH + 0.2, 0.08, 0.02), GATE_CYAN, shader="emissive"),
     ]
     return model("track/gate_frame", kids)
 
@@ -226,7 +225,7 @@ def score_gate():
         particles({
             "duration": 0.5, "startLifetime": [0.35, 0.7], "startSpeed": [3, 8], "startSize": [0.12, 0.3],
             "startColor": "#7dff5a", "startColor2": "#38d9ff", "randomStartColor": True, "gravityModifier": 0.4,
-            "maxParticles": 60, "bursts": [[0, 45]], "shape": "Box", "shapeBoxSize": [2.6, 2.4, 0.2],
+            "maxParticles": 60, "bursts": [[0, 45]], "shape": "Box", "shapeBoxSize": [2.6, 1.7, 0.2],
             "sizeOverLifetime": [1, 0.1], "rotationSpeed": [-360, 360], "mesh": "box", "billboard": False,
             "randomSeed": 61,
         }),
@@ -237,7 +236,7 @@ def score_gate():
             "looping": True, "playOnAwake": True, "duration": 1.0, "startLifetime": [0.8, 1.4],
             "startSpeed": [0.3, 0.8], "startSize": [0.05, 0.11], "startColor": "#c8ffb0", "startColor2": "#9be8ff",
             "randomStartColor": True, "gravityModifier": -0.15, "maxParticles": 30, "rateOverTime": 14,
-            "shape": "Box", "shapeBoxSize": [2.6, 2.3, 0.1], "sizeOverLifetime": [1, 0.2], "randomSeed": 67,
+            "shape": "Box", "shapeBoxSize": [2.6, 1.6, 0.1], "sizeOverLifetime": [1, 0.2], "randomSeed": 67,
         })]),
     ])
     panel = model_node("track/gate_panel", name="Panel", pos=(0, PANEL_Y, 0))

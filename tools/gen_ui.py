@@ -1,13 +1,20 @@
 """The level's screens: the HUD canvas with the pre-run, in-run and result panels, the scene
 transition cover and the loading cover.
 
+    python3 tools/gen_content.py    # writes the level base (Common/LevelBase) with this canvas
+    python3 tools/gen_ui.py         # writes the result screens' own files (animations, the coin)
+
+The canvas also places the HUD prefabs made by tools/gen_hud.py (UI/Hud*, UI/LeaderBoard) where
+their notes say. The pictures of the result screens (weapons, backgrounds, the video badge) are
+drawn by the game itself (src/ui/WinUI_sprites.cpp) and named here.
+
 Layout units are reference pixels of a 1080 x 1920 portrait canvas matched on width (the
 CanvasScaler), so a 540 x 960 window shows everything at half size. Decorative graphics do
 not take raycasts: only buttons (and the full-screen tap area under everything) catch the
 finger, so a tap anywhere that is not a button starts the run.
 """
 
-from gen_nodes import comp, obj, ref
+from gen_nodes import comp, obj, prefab_node, ref
 
 WHITE = "#ffffff"
 DARK = "#14213dcc"       # translucent navy behind HUD widgets
@@ -118,25 +125,6 @@ def coin_bar(id, coin_text_id):
     ])
 
 
-def progress_bar(id):
-    """Level label with the bar of the run's progress (its fill grows from the left)."""
-    return ui("LevelProgress", rect((0.5, 1), (0, -150), (800, 240), pivot=(0.5, 1)), [], [
-        label("LevelLabel", "LEVEL 1", (0.5, 1), (0, -58), (700, 110), 88, WHITE, shadow=(0, -6)),
-        pill("BarBack", (0.5, 0), (0, 62), (620, 58), "#14213dd0", children=[
-            ui("Fill", stretch(12, 12, 12, 12), [image(GREEN, fill=0.0)]),
-            ui("Shine", rect((0.5, 1), (0, -16), (580, 8)), [image("#ffffff55")]),
-        ]),
-        ui("NodeStart", rect((0.5, 0), (-330, 62), (96, 96)), [image(YELLOW, "circle")], [
-            ui("Ring", stretch(), [image(WHITE, "ring")]),
-            label("Num", "1", (0.5, 0.5), (0, 2), (90, 90), 54, "#14213d", outline=0, shadow=None),
-        ]),
-        ui("NodeEnd", rect((0.5, 0), (330, 62), (96, 96)), [image("#14213dd0", "circle")], [
-            ui("Ring", stretch(), [image(WHITE, "ring")]),
-            label("Num", "2", (0.5, 0.5), (0, 2), (90, 90), 54, WHITE, outline=0, shadow=None),
-        ]),
-    ], id=id)
-
-
 def tap_to_play(id, player_id):
     return ui("TapToPlay", stretch(), [], [
         # Under everything: a tap anywhere (not on a button) starts the run.
@@ -150,13 +138,7 @@ def tap_to_play(id, player_id):
                   shadow=None),
             label("Text", "TAP TO PLAY", (0.5, 0.5), (0, 0), (1000, 170), 118, WHITE, outline=7, shadow=None),
         ]),
-        ui("SwipeHint", rect((0.5, 0.2), (0, 0), (700, 220)), [], [
-            ui("Track", rect((0.5, 0.5), (0, 40), (560, 22)), [image("#ffffff70", "pill", "Sliced")]),
-            ui("ArrowL", rect((0.5, 0.5), (-330, 40), (90, 90)), [image(WHITE, "chevron")], rot=(0, 0, 180)),
-            ui("ArrowR", rect((0.5, 0.5), (330, 40), (90, 90)), [image(WHITE, "chevron")]),
-            ui("Hand", rect((0.5, 0.5), (30, -40), (190, 190), pivot=(0.5, 0.1)),
-               [image(WHITE, "hand", preserve=True), comp("Animator", {"controller": "ui_hand"})]),
-        ]),
+        prefab_node("UI/HudFinger"),
         label("Hint", "DRAG TO STEER", (0.5, 0.125), (0, 0), (800, 80), 50, "#ffffffe6", outline=3),
     ], id=id)
 
@@ -192,17 +174,13 @@ def shop_panel(id, ui_manager_id):
 
 def weapon_bar(id):
     return pill("WeaponBar", (0.5, 1), (0, -215), (680, 104), DARK, id=id, children=[
-        ui("IconBack", rect((0, 0.5), (56, 0), (120, 120)), [image(ORANGE, "circle")], [
-            ui("Icon", rect((0.5, 0.5), (0, 0), (72, 72)), [image(WHITE, "star")]),
-        ]),
+        prefab_node("UI/HudArtan", name="IconBack", overrides=[
+            {"path": "", "component": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5],
+                                                                 "anchoredPosition": [56, 0]}}]),
         pill("Slot", (0.5, 0.5), (40, 0), (520, 48), "#ffffff30", children=[
             ui("Fill", stretch(8, 8, 8, 8), [image(YELLOW, fill=0.35)]),
         ]),
     ])
-
-
-def day_text(id, tid):
-    return label("DayText", "Day 1", (0.5, 1), (0, -86), (440, 110), 80, WHITE, id=id, tid=tid, shadow=(0, -6))
 
 
 def crosshair(id):
@@ -229,22 +207,42 @@ def ad_boost(id, ui_manager_id):
 
 # ---- result screens -------------------------------------------------------------------------
 #
-# The first result panel (FirstUI) holds the win content (WinHolder: title, the weapon-unlock
-# chest card and the claim layouts) and the fail content (LoseHolder); the earnings row between
-# them is shared. The second panel (SecondUI) follows the coin burst with NEXT or RETRY. The
-# new-weapon reward screen sits above both, and the coin burst above everything.
+# The first result panel (FirstUI) holds the win content (WinHolder: title, chapter bar, the
+# weapon-unlock chest card and the claim layouts) and the fail content (LoseHolder); the
+# earnings row between them is shared. The second panel (SecondUI) follows the coin burst with
+# the score and CONTINUE, or RETRY. The new-weapon reward screen and the leaderboard sit above
+# both, the coin burst above everything.
 #
-# Buttons have stable names for the autopilot (see the report of the screen-flow change):
-# ClaimMultiButton, ClaimButton, DynamicClaimMultiButton, DynamicClaimButton (win),
-# FailClaimMultiButton, NoThanksButton (fail), NextButton, RetryButton (second panel),
-# TakeWeaponButton, RewardNoThanksButton (reward screen).
+# The panels are laid out from the middle of the screen (y offsets in reference units), so a
+# taller phone gets more room around them.
+#
+# Buttons have stable names for the autopilot: ClaimMultiButton, ClaimButton,
+# DynamicClaimMultiButton, DynamicClaimButton (win), FailClaimMultiButton, NoThanksButton
+# (fail), ContinueButton, RetryButton (second panel), TakeWeaponButton, RewardNoThanksButton
+# (reward screen); the leaderboard's own is NextButton.
+
 
 GOLD = "#ffcf33"
 DIM = "#0b1226c0"
+MID = (0.5, 0.5)
 ZONES = [(-350, -285, 2), (-285, -96, 3), (-96, 96, 5), (96, 285, 3), (285, 350, 2)]
 ZONE_COLORS = {2: ORANGE, 3: YELLOW, 5: GREEN}
 WEAPONS = 19          # weapons the unlock bar can fill towards (index 0 to 18)
 WEAPON_BACKGROUNDS = 9
+
+# Heights of the first result panel, from the middle of the screen.
+TITLE_Y = 745         # the ribbon; the chapter bar (HudChapterBar) sits at 560 below it
+CARD_Y = 280          # chest card (win) / badge (fail)
+REWARD_Y = 0          # the shared earnings row
+CLAIM_Y = -230        # the rewarded claim of the fixed layout and of the fail screen
+PLAIN_Y = -420        # the plain claim
+BAR_Y = -200          # the moving-arrow bar
+DYN_CLAIM_Y = -370
+DYN_PLAIN_Y = -545
+
+
+def at(y, size, x=0):
+    return rect(MID, (x, y), size)
 
 
 def click(target_id, method, pressed=0.92):
@@ -253,83 +251,91 @@ def click(target_id, method, pressed=0.92):
 
 
 def ad_badge(pos, size=112):
-    return ui("AdBadge", rect((0.5, 0.5), pos, (size, size)), [image(WHITE, "claim_ad", preserve=True)])
+    return ui("AdBadge", rect(MID, pos, (size, size)), [image(WHITE, "claim_ad", preserve=True)])
 
 
-def spin(name, anchor, size, color, id=None):
-    """A slowly turning sun-burst behind a title or a reward."""
-    return ui(name, rect(anchor, (0, 0), size), [image(color, "win_sunburst"),
-                                                 comp("Animator", {"controller": "ui_result_spin"})], id=id)
+def sun_burst(y, scale=1.0, id=None, name="SunBurst"):
+    """The turning sun-burst of the HUD (RotateSun) behind a reward."""
+    over = [{"path": "", "component": "RectTransform", "fields": {"anchorMin": [0.5, 0.5],
+                                                                "anchorMax": [0.5, 0.5],
+                                                                "anchoredPosition": [0, y]}}]
+    n = prefab_node("UI/HudSunBurst", name=name, id=id, overrides=over)
+    if scale != 1.0:
+        n["scale"] = scale
+    return n
 
 
-def ribbon(title, anchor, color, width=920):
-    return ui("Ribbon", rect(anchor, (0, 0), (width, 190)), [image(color, "rounded", "Sliced")], [
+def ribbon(title, y, color, width=920):
+    return ui("Ribbon", at(y, (width, 190)), [image(color, "rounded", "Sliced")], [
         ui("Shade", rect((0.5, 0), (0, 22), (width - 40, 30)), [image("#00000030", "pill", "Sliced")]),
-        label("Title", title, (0.5, 0.5), (0, 8), (width - 40, 170), 96, WHITE, outline=7, shadow=(0, -7)),
+        label("Title", title, MID, (0, 8), (width - 40, 170), 96, WHITE, outline=7, shadow=(0, -7)),
     ])
 
 
-def stars(anchor):
-    return ui("Stars", rect(anchor, (0, 0), (600, 200)), [], [
-        ui("S1", rect((0.5, 0.5), (-190, -20), (150, 150)), [image(GOLD, "star")], rot=(0, 0, 14)),
-        ui("S2", rect((0.5, 0.5), (0, 10), (190, 190)), [image(GOLD, "star")]),
-        ui("S3", rect((0.5, 0.5), (190, -20), (150, 150)), [image(GOLD, "star")], rot=(0, 0, -14)),
+def stars(y):
+    # Narrow enough to stay clear of the coin counter in the top right corner.
+    return ui("Stars", at(y, (400, 130)), [], [
+        ui("S1", rect(MID, (-112, -10), (92, 92)), [image(GOLD, "star")], rot=(0, 0, 14)),
+        ui("S2", rect(MID, (0, 10), (124, 124)), [image(GOLD, "star")]),
+        ui("S3", rect(MID, (112, -10), (92, 92)), [image(GOLD, "star")], rot=(0, 0, -14)),
     ])
 
 
-def big_claim(name, anchor, target_id, method, caption, extra=None, id=None, sub=None, color=GREEN):
+def chapter_bar(id):
+    return prefab_node("UI/HudChapterBar", id=id)
+
+
+def big_claim(name, y, target_id, method, caption, extra=None, id=None, sub=None, color=GREEN):
     """The rewarded claim: a big green pill with the video badge."""
     kids = [
         ui("Shade", rect((0.5, 0), (0, 26), (640, 40)), [image("#00000028", "pill", "Sliced")]),
         ad_badge((-250, 4)),
-        label("Label", caption, (0.5, 0.5), (50, 30 if (extra or sub) else 4), (520, 100), 80, WHITE, outline=6),
+        label("Label", caption, MID, (50, 30 if (extra or sub) else 4), (520, 100), 80, WHITE, outline=6),
     ]
     if sub:
-        kids.append(label("Sub", sub, (0.5, 0.5), (50, -46), (520, 70), 42, "#ffffffe0", outline=3, shadow=None))
+        kids.append(label("Sub", sub, MID, (50, -46), (520, 70), 42, "#ffffffe0", outline=3, shadow=None))
     kids += extra or []
-    return ui(name, rect(anchor, (0, 0), (720, 200)), [image(color, "pill", "Sliced", raycast=True),
-                                                       click(target_id, method)], kids, id=id)
+    return ui(name, at(y, (720, 200)), [image(color, "pill", "Sliced", raycast=True), click(target_id, method)],
+              kids, id=id)
 
 
 def coin_amount(text_id, pos, font=56, coin=64, color=WHITE):
     """A coin icon followed by an amount, left-aligned from `pos`."""
     return [
-        ui("Coin", rect((0.5, 0.5), (pos[0] - coin * 0.5 - 8, pos[1]), (coin, coin)), [image(WHITE, "coin",
-                                                                                               preserve=True)]),
-        ui("Amount", rect((0.5, 0.5), (pos[0] + 150, pos[1] + 2), (300, coin + 10), pivot=(0.5, 0.5)),
+        ui("Coin", rect(MID, (pos[0] - coin * 0.5 - 8, pos[1]), (coin, coin)), [image(WHITE, "coin", preserve=True)]),
+        ui("Amount", rect(MID, (pos[0] + 150, pos[1] + 2), (300, coin + 10)),
            [text("0", font, color, "MiddleLeft", 4, id=text_id, shadow=(0, -4))]),
     ]
 
 
-def no_thanks(name, anchor, target_id, method, id=None, active=None, extra=None, caption="NO THANKS",
+def no_thanks(name, y, target_id, method, id=None, active=None, extra=None, caption="NO THANKS",
               components=None, width=480):
-    kids = [label("Label", caption, (0.5, 0.5), (0, 2) if not extra else (-85, 2), (width - 40, 100), 54,
+    kids = [label("Label", caption, MID, (0, 2) if not extra else (-85, 2), (width - 40, 100), 54,
                   "#ffffffd8", outline=3, shadow=None)]
-    return ui(name, rect(anchor, (0, 0), (width, 116)), [image("#ffffff26", "pill", "Sliced", raycast=True),
-                                                         click(target_id, method, 0.94)] + (components or []),
+    return ui(name, at(y, (width, 116)), [image("#ffffff26", "pill", "Sliced", raycast=True),
+                                          click(target_id, method, 0.94)] + (components or []),
               kids + (extra or []), id=id, active=active)
 
 
-def arrow_hint(id=None):
+def arrow_hint(y, id=None):
     """Two chevrons on either side of the rewarded claim, nudging towards it."""
-    return ui("ArrowHint", rect((0.5, 0.5), (0, 0), (1000, 200)), [comp("Animator", {"controller":
-                                                                                     "ui_result_nudge"})], [
-        ui("Left", rect((0.5, 0.5), (-445, 0), (90, 90)), [image(YELLOW, "chevron")]),
-        ui("Right", rect((0.5, 0.5), (445, 0), (90, 90)), [image(YELLOW, "chevron")], rot=(0, 0, 180)),
+    return ui("ArrowHint", at(y, (1000, 200)), [comp("Animator", {"controller": "ui_result_nudge"})], [
+        ui("Left", rect(MID, (-445, 0), (90, 90)), [image(YELLOW, "chevron")]),
+        ui("Right", rect(MID, (445, 0), (90, 90)), [image(YELLOW, "chevron")], rot=(0, 0, 180)),
     ], id=id)
 
 
-def chest_card(u, ids):
+def chest_card(ids):
     """The weapon-unlock card: the next weapon fills in colour over its silhouette."""
-    return ui("ChestCard", rect((0.5, 0.68), (0, 0), (720, 360)), [image("#14213de0", "rounded", "Sliced")], [
+    return ui("ChestCard", at(CARD_Y, (720, 360)), [image("#14213de0", "rounded", "Sliced")], [
         label("Title", "NEW WEAPON", (0.5, 1), (0, -46), (600, 70), 50, YELLOW, outline=3, shadow=None),
-        ui("BgBlack", rect((0.5, 0.5), (0, -6), (420, 240)), [image("#ffffff14", "glow", id=ids["bgBlack"])]),
-        ui("Bg", rect((0.5, 0.5), (0, -6), (520, 300)), [image("#ffd23fb0", "glow", id=ids["bg"])], active=False),
+        ui("BgBlack", rect(MID, (0, -6), (420, 240)), [image("#ffffff14", "glow", id=ids["bgBlack"])]),
+        ui("Bg", rect(MID, (0, -6), (520, 300)), [image("#ffd23fb0", "glow", id=ids["bg"])], active=False),
         ui("StarBlack", rect((0, 1), (70, -60), (80, 80)), [image("#ffffff40", "star", id=ids["starBlack"])]),
         ui("Star", rect((0, 1), (70, -60), (96, 96)), [image(GOLD, "star", id=ids["star"])], active=False),
-        ui("WeaponBlack", rect((0.5, 0.5), (0, -4), (440, 220)), [
+        ui("WeaponBlack", rect(MID, (0, -4), (440, 220)), [
             image(WHITE, "weapon_card_0_black", preserve=True, id=ids["weaponBlack"])]),
-        ui("Weapon", rect((0.5, 0.5), (0, -4), (440, 220)), [
+        ui("Weapon", rect(MID, (0, -4), (440, 220)), [
             image(WHITE, "weapon_card_0", fill=0.0, preserve=True, id=ids["weapon"])]),
         pill("Progress", (0.5, 0), (0, 40), (240, 70), "#0b1226e0", children=[
             ui("Text", stretch(), [text("%0", 46, WHITE, "MiddleCenter", 3, id=ids["giftText"])]),
@@ -337,188 +343,185 @@ def chest_card(u, ids):
     ], id=ids["card"])
 
 
-def multiplier_bar(u, ids):
+def multiplier_bar(ids):
     """The moving-arrow claim: zones x2 x3 x5 x3 x2 across 700 units, the arrow riding above."""
     zones = []
     for lo, hi, m in ZONES:
         w = hi - lo
-        zones.append(ui("X%d_%d" % (m, lo), rect((0.5, 0.5), ((lo + hi) / 2.0, 0), (w - 6, 84)),
+        zones.append(ui("X%d_%d" % (m, lo), rect(MID, ((lo + hi) / 2.0, 0), (w - 6, 84)),
                         [image(ZONE_COLORS[m], "rounded", "Sliced", ppu=3)], [
-            label("Label", "x%d" % m, (0.5, 0.5), (0, 2), (w, 80), 40 if w < 100 else 58, WHITE, outline=4,
-                  shadow=None),
+            label("Label", "x%d" % m, MID, (0, 2), (w, 80), 40 if w < 100 else 58, WHITE, outline=4, shadow=None),
         ]))
-    return ui("MultiplierBar", rect((0.5, 0.395), (0, 0), (740, 118)), [image("#0b1226e6", "pill", "Sliced")],
-              zones + [
-                  ui("Arrow", rect((0.5, 0.5), (0, 96), (84, 84)), [], [
-                      ui("Outline", stretch(-8, -8, -8, -8), [image("#10172a", "arrow")], rot=(0, 0, -90)),
-                      ui("Fill", stretch(), [image(WHITE, "arrow")], rot=(0, 0, -90)),
-                  ], id=ids["arrow"]),
-              ])
+    return ui("MultiplierBar", at(BAR_Y, (740, 118)), [image("#0b1226e6", "pill", "Sliced")], zones + [
+        ui("Arrow", rect(MID, (0, 90), (84, 84)), [], [
+            ui("Outline", stretch(-8, -8, -8, -8), [image("#10172a", "arrow")], rot=(0, 0, -90)),
+            ui("Fill", stretch(), [image(WHITE, "arrow")], rot=(0, 0, -90)),
+        ], id=ids["arrow"]),
+    ])
 
 
-def first_ui(i, u, ui_manager_id, fail_id):
-    win = u  # ids of the win content
+def first_ui(i, ui_manager_id, fail_id):
     fixed_claim = ui("NormalModeClaim", stretch(), [], [
-        ui("HintRow", rect((0.5, 0.36), (0, 0), (1000, 200)), [], [arrow_hint(id=win["arrowHint"])]),
-        big_claim("ClaimMultiButton", (0.5, 0.36), ui_manager_id, "ClickMultipleGold", "CLAIM x5",
+        arrow_hint(CLAIM_Y, id=i["arrowHint"]),
+        big_claim("ClaimMultiButton", CLAIM_Y, ui_manager_id, "ClickMultipleGold", "CLAIM x5",
                   extra=coin_amount(i["failMultiCoin"], (26, -44), 52, 58) + [
-                      ui("MultiMoneyPoint", rect((0.5, 0.5), (0, 0), (10, 10)), id=win["multiPoint"])]),
-        no_thanks("ClaimButton", (0.5, 0.25), ui_manager_id, "ClickNormalGold", id=i["normalClaim"], active=False),
-    ], id=win["normalMode"])
+                      ui("MultiMoneyPoint", rect(MID, (0, 0), (10, 10)), id=i["multiPoint"])]),
+        no_thanks("ClaimButton", PLAIN_Y, ui_manager_id, "ClickNormalGold", id=i["normalClaim"], active=False),
+    ], id=i["normalMode"])
     dynamic_claim = ui("DynamicModeClaim", stretch(), [], [
-        multiplier_bar(u, win),
-        big_claim("DynamicClaimMultiButton", (0.5, 0.285), ui_manager_id, "NewMultipleClick", "CLAIM",
-                  extra=coin_amount(win["dynamicText"], (26, -44), 52, 58) + [
-                      ui("MultiMoneyPoint", rect((0.5, 0.5), (0, 0), (10, 10)))]),
-        no_thanks("DynamicClaimButton", (0.5, 0.185), ui_manager_id, "NewNormalClick", id=i["dynamicClaim"],
+        multiplier_bar(i),
+        big_claim("DynamicClaimMultiButton", DYN_CLAIM_Y, ui_manager_id, "NewMultipleClick", "CLAIM",
+                  extra=coin_amount(i["dynamicText"], (26, -44), 52, 58) + [
+                      ui("MultiMoneyPoint", rect(MID, (0, 0), (10, 10)))]),
+        no_thanks("DynamicClaimButton", DYN_PLAIN_Y, ui_manager_id, "NewNormalClick", id=i["dynamicClaim"],
                   active=False, width=560, extra=coin_amount(i["failDynamicNormalCoin"], (165, 0), 48, 50) + [
-                      ui("NormalMoneyPoint", rect((0.5, 0.5), (0, 0), (10, 10)), id=win["normalPoint"])]),
-    ], id=win["dynamicMode"], active=False)
+                      ui("NormalMoneyPoint", rect(MID, (0, 0), (10, 10)), id=i["normalPoint"])]),
+    ], id=i["dynamicMode"], active=False)
     win_holder = ui("WinHolder", stretch(), [], [
-        spin("Glow", (0.5, 0.84), (1300, 1300), "#fff3b070", id=win["sun"]),
-        stars((0.5, 0.925)),
-        ribbon("LEVEL COMPLETE!", (0.5, 0.84), "#2fb85a"),
-        chest_card(u, win),
+        sun_burst(TITLE_Y, 1.1, id=i["winSun"]),
+        stars(TITLE_Y + 100),
+        ribbon("LEVEL COMPLETE!", TITLE_Y, "#2fb85a"),
+        chapter_bar(i["chapterWin"]),
+        chest_card(i),
         fixed_claim,
         dynamic_claim,
     ], id=i["firstWin"], active=False)
     lose_holder = ui("LoseHolder", stretch(), [], [
-        ribbon("LEVEL FAILED", (0.5, 0.84), "#e5484d"),
-        ui("Badge", rect((0.5, 0.685), (0, 0), (280, 280)), [image("#e5484d", "circle")], [
+        ribbon("LEVEL FAILED", TITLE_Y, "#e5484d"),
+        chapter_bar(i["chapterLose"]),
+        ui("Badge", at(CARD_Y + 50, (220, 220)), [image("#e5484d", "circle")], [
             ui("Ring", stretch(), [image("#ffffffc0", "ring")]),
-            ui("BarA", rect((0.5, 0.5), (0, 0), (46, 180)), [image(WHITE, "pill", "Sliced", ppu=2.2)],
-               rot=(0, 0, 45)),
-            ui("BarB", rect((0.5, 0.5), (0, 0), (46, 180)), [image(WHITE, "pill", "Sliced", ppu=2.2)],
-               rot=(0, 0, -45)),
+            ui("BarA", rect(MID, (0, 0), (40, 150)), [image(WHITE, "pill", "Sliced", ppu=2.4)], rot=(0, 0, 45)),
+            ui("BarB", rect(MID, (0, 0), (40, 150)), [image(WHITE, "pill", "Sliced", ppu=2.4)], rot=(0, 0, -45)),
         ]),
-        label("Sub", "Don't give up, soldier!", (0.5, 0.595), (0, 0), (900, 90), 56, WHITE, outline=4),
-        ui("HintRow", rect((0.5, 0.36), (0, 0), (1000, 200)), [], [arrow_hint(id=win["failArrow"])]),
-        big_claim("FailClaimMultiButton", (0.5, 0.36), fail_id, "ClickMultipleGold", "CLAIM x5",
-                  sub="WATCH A VIDEO"),
-        no_thanks("NoThanksButton", (0.5, 0.25), fail_id, "RestartButton",
+        label("Sub", "Don't give up, soldier!", MID, (0, CARD_Y - 120), (900, 90), 56, WHITE, outline=4),
+        arrow_hint(CLAIM_Y, id=i["failArrow"]),
+        big_claim("FailClaimMultiButton", CLAIM_Y, fail_id, "ClickMultipleGold", "CLAIM x5", sub="WATCH A VIDEO"),
+        no_thanks("NoThanksButton", PLAIN_Y, fail_id, "RestartButton",
                   components=[comp("Animator", {"controller": "ui_result_late_pop"})]),
     ], id=i["firstLose"], active=False)
-    reward_row = ui("RewardRow", rect((0.5, 0.505), (0, 0), (560, 130)), [image("#0b1226d0", "pill", "Sliced")], [
-        label("Caption", "REWARD", (0.5, 1), (0, 4), (400, 60), 40, YELLOW, outline=3, tid=win["rewardCaption"]),
+    reward_row = ui("RewardRow", at(REWARD_Y, (560, 130)), [image("#0b1226d0", "pill", "Sliced")], [
+        label("Caption", "REWARD", (0.5, 1), (0, 4), (400, 60), 40, YELLOW, outline=3, tid=i["rewardCaption"]),
     ] + coin_amount(i["failNormalCoin"], (-40, -6), 78, 96))
-    return ui("FirstUI", stretch(), [image(DIM, raycast=True, id=win["dim"])],
+    return ui("FirstUI", stretch(), [image(DIM, raycast=True, id=i["dim"])],
               [win_holder, lose_holder, reward_row], id=i["firstUI"], active=False)
 
 
-def second_ui(i, u, ui_manager_id):
+def big_button(name, y, color, caption, target_id, method, chevron=False):
+    kids = [
+        ui("Shade", rect((0.5, 0), (0, 26), (580, 40)), [image("#00000028", "pill", "Sliced")]),
+        label("Label", caption, MID, (-30 if chevron else 0, 6), (520, 120), 96, WHITE, outline=6),
+    ]
+    if chevron:
+        kids.append(ui("Chevron", rect(MID, (150, 6), (80, 80)), [image(WHITE, "chevron")]))
+    return ui(name, at(y, (640, 190)), [image(color, "pill", "Sliced", raycast=True), click(target_id, method)], kids)
+
+
+def second_ui(i, ui_manager_id):
     win = ui("WinHolder", stretch(), [], [
-        spin("Glow", (0.5, 0.6), (1300, 1300), "#fff3b060"),
-        ribbon("VICTORY!", (0.5, 0.8), "#2fb85a"),
-        ui("Pile", rect((0.5, 0.6), (0, 0), (420, 300)), [], [
-            ui("C1", rect((0.5, 0.5), (-110, -40), (200, 200)), [image(WHITE, "coin", preserve=True)]),
-            ui("C2", rect((0.5, 0.5), (110, -40), (200, 200)), [image(WHITE, "coin", preserve=True)]),
-            ui("C3", rect((0.5, 0.5), (0, 40), (230, 230)), [image(WHITE, "coin", preserve=True)]),
-        ]),
-        label("Sub", "COINS COLLECTED!", (0.5, 0.47), (0, 0), (900, 100), 66, WHITE, outline=5),
-        ui("NextButton", rect((0.5, 0.32), (0, 0), (640, 190)), [image(GREEN, "pill", "Sliced", raycast=True),
-                                                                 click(ui_manager_id, "ContinueButtonClick")], [
-            ui("Shade", rect((0.5, 0), (0, 26), (580, 40)), [image("#00000028", "pill", "Sliced")]),
-            label("Label", "NEXT", (0.5, 0.5), (-30, 6), (400, 120), 96, WHITE, outline=6),
-            ui("Chevron", rect((0.5, 0.5), (150, 6), (80, 80)), [image(WHITE, "chevron")]),
-        ]),
+        sun_burst(120, 1.3),
+        ribbon("VICTORY!", 620, "#2fb85a"),
+        prefab_node("UI/HudScoreBoard", id=i["scoreBoard"]),
+        label("Sub", "COINS COLLECTED!", MID, (0, -262), (900, 90), 60, WHITE, outline=5),
+        big_button("ContinueButton", -430, GREEN, "NEXT", ui_manager_id, "ContinueButtonClick", chevron=True),
     ], id=i["secondWin"], active=False)
     lose = ui("LoseHolder", stretch(), [], [
-        ribbon("DEFEATED", (0.5, 0.8), "#e5484d"),
-        label("Sub", "Every hero falls once.\nGet back out there!", (0.5, 0.6), (0, 0), (900, 220), 62, WHITE,
-              outline=4),
-        ui("RetryButton", rect((0.5, 0.32), (0, 0), (640, 190)), [image(ORANGE, "pill", "Sliced", raycast=True),
-                                                                  click(ui_manager_id, "RestartButton")], [
-            ui("Shade", rect((0.5, 0), (0, 26), (580, 40)), [image("#00000028", "pill", "Sliced")]),
-            label("Label", "RETRY", (0.5, 0.5), (0, 6), (500, 120), 96, WHITE, outline=6),
-        ]),
+        ribbon("DEFEATED", 620, "#e5484d"),
+        label("Sub", "Every hero falls once.\nGet back out there!", MID, (0, 180), (900, 220), 62, WHITE, outline=4),
+        big_button("RetryButton", -300, ORANGE, "RETRY", ui_manager_id, "RestartButton"),
     ], id=i["secondLose"], active=False)
     return ui("SecondUI", stretch(), [image(DIM, raycast=True)], [win, lose], id=i["secondUI"], active=False)
 
 
-def reward_screen(u, ui_manager_id):
+def reward_screen(i, ui_manager_id):
     """The new-weapon card after the leaderboard of a win that completed a weapon."""
-    guns = [ui("Gun%d" % (n + 1), rect((0.5, 0.5), (0, 0), (860, 430)),
-               [image(WHITE, "weapon_card_%d" % n, preserve=True)], id=u["gun%d" % n], active=False)
-            for n in range(WEAPONS)]
-    take = ui("TakeWeaponButton", rect((0.5, 0.3), (0, 0), (720, 200)), [
+    gun_y = 150
+    guns = [ui("Gun%d" % (n + 1), rect(MID, (0, 0), (860, 430)), [image(WHITE, "weapon_card_%d" % n, preserve=True)],
+               id=i["gun%d" % n], active=False) for n in range(WEAPONS)]
+    take = ui("TakeWeaponButton", at(-330, (720, 200)), [
         image(GREEN, "pill", "Sliced", raycast=True), click(ui_manager_id, "ClickWeaponReward")], [
         ui("Shade", rect((0.5, 0), (0, 26), (640, 40)), [image("#00000028", "pill", "Sliced")]),
         ui("WithAd", stretch(), [], [
             ad_badge((-230, 4)),
-            label("Label", "GET IT", (0.5, 0.5), (50, 4), (520, 110), 86, WHITE, outline=6),
-        ], id=u["remoteOpen"]),
+            label("Label", "GET IT", MID, (50, 4), (520, 110), 86, WHITE, outline=6),
+        ], id=i["remoteOpen"]),
         ui("Free", stretch(), [], [
-            label("Label", "GET IT FREE", (0.5, 0.5), (0, 4), (660, 110), 86, WHITE, outline=6),
-        ], id=u["remoteFalse"], active=False),
-    ], id=u["take"])
-    skip = no_thanks("RewardNoThanksButton", (0.5, 0.2), ui_manager_id, "ClickNormalGold", id=u["rewardSkip"])
+            label("Label", "GET IT FREE", MID, (0, 4), (660, 110), 86, WHITE, outline=6),
+        ], id=i["remoteFalse"], active=False),
+    ], id=i["take"])
+    skip = no_thanks("RewardNoThanksButton", -520, ui_manager_id, "ClickNormalGold", id=i["rewardSkip"])
     return ui("RewardScreen", stretch(), [image("#0b1226f0", raycast=True)], [
-        ui("Background", rect((0.5, 0.58), (0, 0), (1250, 1250)), [image(WHITE, "weapon_bg_0", id=u["bgRenderer"])]),
-        spin("Rays", (0.5, 0.58), (1100, 1100), "#ffffff50", id=u["rewardSun"]),
-        ribbon("NEW WEAPON!", (0.5, 0.84), "#f39c12"),
-        ui("Guns", rect((0.5, 0.58), (0, 0), (860, 430)), [], guns),
-        pill("Progress", (0.5, 0.43), (0, 0), (260, 80), "#0b1226e0", children=[
-            ui("Text", stretch(), [text("%100", 50, WHITE, "MiddleCenter", 3, id=u["rewardText"])]),
+        ui("Background", at(gun_y, (1250, 1250)), [image(WHITE, "weapon_bg_0", id=i["bgRenderer"])]),
+        sun_burst(gun_y, 1.15, id=i["rewardSun"]),
+        ribbon("NEW WEAPON!", TITLE_Y, "#f39c12"),
+        ui("Guns", at(gun_y, (860, 430)), [], guns),
+        pill("Progress", MID, (0, -130), (260, 80), "#0b1226e0", children=[
+            ui("Text", stretch(), [text("%100", 50, WHITE, "MiddleCenter", 3, id=i["rewardText"])]),
         ]),
         take,
         skip,
-    ], id=u["reward"], active=False)
+    ], id=i["reward"], active=False)
 
 
-def coin_burst(u, coin_bar_id):
+def leader_board(i):
+    """The leaderboard after a win (its panel hides itself until the win screen opens it)."""
+    return prefab_node("UI/LeaderBoard", id=i["leaderBoard"], overrides=[
+        {"path": "", "component": "LeaderBoard", "fields": {"beforeLeaderCanvas": ref(i["secondUI"])}}])
+
+
+def coin_burst(i, coin_bar_id):
     """The coins of a claim scatter around the claim button, then fly into the coin counter."""
     import math
     import random
     rnd = random.Random(61)
-    anchor = (0.5, 0.25)
     points = []
     for k in range(12):
         a = 2 * math.pi * k / 12 + rnd.uniform(-0.18, 0.18)
         rad = rnd.uniform(170, 260)
-        points.append(ui("Scatter%d" % k, rect(anchor, (rad * math.cos(a), rad * math.sin(a) * 0.8), (10, 10)),
-                         id=u["scatter%d" % k], rot=(0, 0, rnd.uniform(-60, 60))))
-    start = ui("StartPoint", rect(anchor, (0, 0), (10, 10)), id=u["burstStart"])
+        points.append(ui("Scatter%d" % k, rect(MID, (rad * math.cos(a), PLAIN_Y + rad * math.sin(a) * 0.8), (10, 10)),
+                         id=i["scatter%d" % k], rot=(0, 0, rnd.uniform(-60, 60))))
+    start = ui("StartPoint", rect(MID, (0, PLAIN_Y), (10, 10)), id=i["burstStart"])
     return ui("CoinBurst", stretch(), [comp("CoinExplotion", {
-        "startPos": ref(u["burstStart"]), "endPos": ref(coin_bar_id, "CoinIcon"),
-        "dagilma": [ref(u["scatter%d" % k]) for k in range(12)],
+        "startPos": ref(i["burstStart"]), "endPos": ref(coin_bar_id, "CoinIcon"),
+        "dagilma": [ref(i["scatter%d" % k]) for k in range(12)],
         "moneyPrefab": {"prefab": "UI/BurstCoin"}, "easeType": "OutCubic"})], [start] + points)
 
 
 def burst_coin_prefab():
-    return {"root": ui("BurstCoin", rect((0.5, 0.5), (0, 0), (104, 104)), [image(WHITE, "coin", preserve=True)])}
+    return {"root": ui("BurstCoin", rect(MID, (0, 0), (104, 104)), [image(WHITE, "coin", preserve=True)])}
 
 
-def win_ui_fields(i, u):
+def win_ui_fields(i):
     sprites = []
     for n in range(WEAPONS):
         sprites += ["weapon_card_%d" % n, "weapon_card_%d_black" % n]
     return {
         "_collectSprites": sprites,
-        "_weaponImage": ref(u["weapon"]), "_weaponBlackImage": ref(u["weaponBlack"]),
-        "_starImage": ref(u["star"]), "_starBlackImage": ref(u["starBlack"]),
-        "_bgImage": ref(u["bg"]), "_bgBlackImage": ref(u["bgBlack"]),
+        "_weaponImage": ref(i["weapon"]), "_weaponBlackImage": ref(i["weaponBlack"]),
+        "_starImage": ref(i["star"]), "_starBlackImage": ref(i["starBlack"]),
+        "_bgImage": ref(i["bg"]), "_bgBlackImage": ref(i["bgBlack"]),
         "_normalButton": ref(i["firstWin"], "NormalModeClaim/ClaimMultiButton"),
-        "_successWeapon": ref(u["reward"], "Ribbon"),
-        "_normalWinButton": ref(u["card"]), "_rewardWinButton": ref(u["reward"]),
-        "_normalWinGiftAmoutText": ref(u["giftText"]), "_rewardWinGiftAmoutText": ref(u["rewardText"]),
+        "_successWeapon": ref(i["reward"], "Ribbon"),
+        "_normalWinButton": ref(i["card"]), "_rewardWinButton": ref(i["reward"]),
+        "_normalWinGiftAmoutText": ref(i["giftText"]), "_rewardWinGiftAmoutText": ref(i["rewardText"]),
         "_normalCoinArray": [ref(i["failNormalCoin"])], "_multipleCoin": ref(i["failMultiCoin"]),
-        "_delayOpenText": [ref(u["take"]), ref(u["rewardSkip"])],
-        "_RemoteOpen": ref(u["remoteOpen"]), "_RemoteFalse": ref(u["remoteFalse"]),
-        "_backGround": ref(u["bgRenderer"]), "_backGroundColor": "#ffffff",
+        "_delayOpenText": [ref(i["take"]), ref(i["rewardSkip"])],
+        "_RemoteOpen": ref(i["remoteOpen"]), "_RemoteFalse": ref(i["remoteFalse"]),
+        "_backGround": ref(i["bgRenderer"]), "_backGroundColor": "#ffffff",
         "_weaponBGSprites": ["weapon_bg_%d" % k for k in range(WEAPON_BACKGROUNDS)],
-        "_sunRotate": ref(u["rewardSun"]), "winBg": ref(u["dim"]),
-        "guns3D": [ref(u["gun%d" % n]) for n in range(WEAPONS)],
+        "_sunRotate": ref(i["rewardSun"], "Rays"), "winBg": ref(i["dim"]),
+        "guns3D": [ref(i["gun%d" % n]) for n in range(WEAPONS)],
         "_coinBarText": ref(i["coinText"]),
-        "arrow": ref(u["arrowHint"]),
-        "_normalMoneyTranform": ref(u["normalPoint"]), "_multiMoneyTranform": ref(u["multiPoint"]),
-        "_arrow": ref(u["arrow"]), "_dynamicText": ref(u["dynamicText"]),
-        "_normalModeClaim": ref(u["normalMode"]), "_dynamicModeClaim": ref(u["dynamicMode"]),
+        "arrow": ref(i["arrowHint"]),
+        "_normalMoneyTranform": ref(i["normalPoint"]), "_multiMoneyTranform": ref(i["multiPoint"]),
+        "_arrow": ref(i["arrow"]), "_dynamicText": ref(i["dynamicText"]),
+        "_normalModeClaim": ref(i["normalMode"]), "_dynamicModeClaim": ref(i["dynamicMode"]),
         "delayTime": 0.5,
     }
 
 
-def fail_ui_fields(i, u):
-    return {"arrow": ref(u["failArrow"]), "_multipleCoin": ref(i["failMultiCoin"]),
+def fail_ui_fields(i):
+    return {"arrow": ref(i["failArrow"]), "_multipleCoin": ref(i["failMultiCoin"]),
             "normalText": ref(i["failNormalCoin"]),
             "rewardedFail": ref(i["firstLose"], "FailClaimMultiButton"),
             "normalFail": ref(i["firstLose"], "NoThanksButton")}
@@ -536,7 +539,8 @@ RESULT_NAMES = (["failNormalCoin", "failDynamicNormalCoin", "failMultiCoin", "ca
                  "star", "weaponBlack", "weapon", "giftText", "normalMode", "dynamicMode", "arrowHint", "failArrow",
                  "multiPoint", "normalPoint", "arrow", "dynamicText", "sun", "rewardCaption", "dim", "reward",
                  "remoteOpen", "remoteFalse", "take", "rewardSkip", "bgRenderer", "rewardSun", "rewardText",
-                 "burstStart", "failScreen"] + ["gun%d" % n for n in range(WEAPONS)] +
+                 "burstStart", "failScreen", "winSun", "chapterWin", "chapterLose", "scoreBoard", "leaderBoard",
+                 "notifications", "banner", "artan"] + ["gun%d" % n for n in range(WEAPONS)] +
                 ["scatter%d" % k for k in range(12)])
 
 
@@ -550,24 +554,28 @@ def hud_canvas(ids, player_id):
         fake_post(),  # must stay the first child: the soldier takes it by index
         scope_canvas(i["scope"]),
         tap_to_play(i["tapToPlay"], player_id),
-        progress_bar(i["progress"]),
-        day_text(i["dayObj"], i["dayText"]),
+        prefab_node("UI/HudProgressBar", id=i["progress"]),
+        prefab_node("UI/HudDayText", id=i["dayObj"]),
         weapon_bar(i["weaponBar"]),
         crosshair(i["crosshair"]),
+        prefab_node("UI/HudNotifications", id=i["notifications"]),
         fear_mode(i["fear"]),
         coin_bar(i["coinBar"], i["coinText"]),
         shop_button(i["shopButton"], um),
         ad_boost(i["adBoost"], um),
         shop_panel(i["shopPanel"], um),
-        first_ui(i, i, um, i["failScreen"]),
-        second_ui(i, i, um),
+        first_ui(i, um, i["failScreen"]),
+        second_ui(i, um),
         reward_screen(i, um),
+        leader_board(i),
         # Backdrops of the result screens that no layout shows (the reward screen switches the
         # win backdrop's image off).
         ui("WinUI", stretch(), [image("#0b1226a0")], [], id=i["winUI"], active=False),
         ui("FailUI", stretch(), [image("#2a0b0ba0")], [], id=i["failUI"], active=False),
         obj("FailScreen", id=i["failScreen"], components=[comp("RectTransform", {"anchorMin": [0, 0],
-            "anchorMax": [1, 1], "sizeDelta": [0, 0]}), comp("FailUI", fail_ui_fields(i, i))]),
+            "anchorMax": [1, 1], "sizeDelta": [0, 0]}), comp("FailUI", fail_ui_fields(i))]),
+        # The backdrop of the banner ad; shown only by builds that show banners.
+        dict(prefab_node("UI/HudBanner", name="BannerBackdrop", id=i["banner"]), active=False),
         no_ad_toast(i["noAd"]),
         coin_burst(i, i["coinBar"]),
     ]
@@ -588,13 +596,13 @@ def hud_canvas(ids, player_id):
         "_shopButonUI": ref(i["shopButton"]),
         "_shopPanelUI": ref(i["shopPanel"]),
         "_adBoostUI": ref(i["adBoost"]),
-        "_levelBarFill": ref(i["progress"], "BarBack/Fill"),
-        "_levelBarSeperator": ref(i["progress"], "BarBack/Shine"),
-        "_currentLevelText": ref(i["progress"], "NodeStart/Num"),
-        "_nextLevelText": ref(i["progress"], "NodeEnd/Num"),
+        "_levelBarFill": ref(i["progress"], "Track"),
+        "_levelBarSeperator": ref(i["progress"], "Step1"),
+        "_currentLevelText": ref(i["progress"], "Title"),
+        "_nextLevelText": ref(i["progress"], "Step2/Number"),
         "_collectCoinText": ref(i["rewardCaption"]),
         "_coinText": ref(i["coinText"]),
-        "_currentDayText": ref(i["dayText"]),
+        "_currentDayText": ref(i["dayObj"]),
         "_winUI": ref(i["winUI"]),
         "_failUI": ref(i["failUI"]),
         "_failUIManager": ref(i["failScreen"]),
@@ -607,7 +615,7 @@ def hud_canvas(ids, player_id):
         comp("CanvasScaler", {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
                               "matchWidthOrHeight": 0}),
         comp("UIManager", fields),
-        comp("WinUI", win_ui_fields(i, i)),
+        comp("WinUI", win_ui_fields(i)),
     ], children=panels)
 
 
@@ -687,17 +695,14 @@ def result_animation_files():
     # The chevrons beside a rewarded claim close in on it and back.
     nudge = _controller("Nudge", 0.8, True, [{"path": "", "scale": _keys(
         [(0.0, (1, 1, 1)), (0.4, (0.91, 0.91, 1)), (0.8, (1, 1, 1))], 1.0)}])
-    # The fail screen's plain button shows up two seconds after the rewarded offer, with a pop.
-    late_pop = _controller("LatePop", 2.25, False, [{"path": "", "scale": _keys(
-        [(0.0, (0, 0, 0)), (2.0, (0, 0, 0)), (2.001, (0.3, 0.3, 0.3)), (2.17, (1.08, 1.08, 1)),
-         (2.25, (1, 1, 1))])}])
-    # Sun-bursts turn slowly (a third of a turn per key keeps every step under half a turn).
-    spin_clip = _controller("Spin", 18.0, True, [{"path": "", "rotation": _keys(
-        [(0.0, (0, 0, 0)), (6.0, (0, 0, -120)), (12.0, (0, 0, -240)), (18.0, (0, 0, -360))])}])
+    # The fail screen's plain button shows up two seconds after the panel has come in (0.8 s),
+    # with a pop, as the win screen's plain claim does.
+    late_pop = _controller("LatePop", 3.05, False, [{"path": "", "scale": _keys(
+        [(0.0, (0, 0, 0)), (2.8, (0, 0, 0)), (2.801, (0.3, 0.3, 0.3)), (2.97, (1.08, 1.08, 1)),
+         (3.05, (1, 1, 1))])}])
     return {
         "animations/ui_result_nudge.controller.json": nudge,
         "animations/ui_result_late_pop.controller.json": late_pop,
-        "animations/ui_result_spin.controller.json": spin_clip,
     }
 
 
@@ -708,8 +713,14 @@ def extra_files():
     return files
 
 
-def main():
+def main(argv):
+    """python3 tools/gen_ui.py [--list]: writes the files above (the level base itself is written
+    by tools/gen_content.py through hud_canvas)."""
     import gen_common
+    if "--list" in argv:
+        for rel in sorted(extra_files()):
+            print(rel)
+        return
     for rel, data in sorted(extra_files().items()):
         gen_common.write_json(rel, data)
     print("gen_ui: %d files, %d changed" % (len(gen_common.written), len(gen_common.changed)))
@@ -718,4 +729,5 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+    main(sys.argv[1:])

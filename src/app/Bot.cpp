@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ads.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "player/PlayerController.h"
@@ -45,6 +47,54 @@ void Extent(GameObject* go, float& lo, float& hi) {
     }
 }
 }  // namespace
+
+// Result screens: the rewarded claims come first (a player likes five times the coins), the
+// plain claims when no video pays, then whatever moves on to the next level.
+constexpr std::string_view kMultiClaims[] = {"ClaimMultiButton", "DynamicClaimMultiButton", "FailClaimMultiButton"};
+constexpr std::string_view kPlainClaims[] = {"ClaimButton", "DynamicClaimButton", "NoThanksButton"};
+constexpr std::string_view kOnwards[] = {"TestAdCloseButton", "ContinueButton", "NextButton",
+                                         "TakeWeaponButton", "RewardNoThanksButton", "RetryButton"};
+// A rewarded claim that did not move the screen on after this many taps is given up.
+constexpr int kMultiClaimTries = 2;
+
+Button* FindActiveButton(World& world, std::string_view name) {
+    GameObject* go = world.Find(name);
+    if (!go) return nullptr;
+    Button* b = go->GetComponent<Button>();
+    return b && b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
+}
+
+void TapOn(Button* b, RawInput& raw) {
+    Vector3 c[4];
+    b->GetComponent<RectTransform>()->GetWorldCorners(c);
+    raw.pointer = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    raw.pressed = raw.released = true;
+    raw.held = false;
+}
+
+bool Bot::PressResultButton(World& world, RawInput& raw) {
+    if (Time::unscaledTime < nextButtonTapAt_) return false;
+    auto tap = [&](Button* b) {
+        TapOn(b, raw);
+        // Give the screen time to react before the next tap, as a person would.
+        nextButtonTapAt_ = Time::unscaledTime + 0.8;
+        return true;
+    };
+    for (auto name : kOnwards)
+        if (Button* b = FindActiveButton(world, name)) {
+            if (name == "ContinueButton" || name == "NextButton" || name == "RetryButton") multiClaimTaps_ = 0;
+            return tap(b);
+        }
+    if (Ads().IsRewardedAvailable() && multiClaimTaps_ < kMultiClaimTries)
+        for (auto name : kMultiClaims)
+            if (Button* b = FindActiveButton(world, name)) {
+                ++multiClaimTaps_;
+                return tap(b);
+            }
+    for (auto name : kPlainClaims)
+        if (Button* b = FindActiveButton(world, name)) return tap(b);
+    return false;
+}
 
 void Bot::Survey(World& world) {
     static std::vector<GameObject*> found;
@@ -106,6 +156,7 @@ void Bot::Think(World& world, RawInput& raw) {
         sceneEnteredAt_ = Time::time;
         surveyedAt_ = -1e9;
         player_ = nullptr;
+        multiClaimTaps_ = 0;
         holding_ = false;
         raw.held = false;
     }
@@ -118,6 +169,11 @@ void Bot::Think(World& world, RawInput& raw) {
             holding_ = false;
             raw.held = false;
             raw.released = true;
+            return;
+        }
+        // Once the run is over only the result screens' buttons are pressed.
+        if (Time::time - sceneEnteredAt_ > kTapDelay && player->control) {
+            PressResultButton(world, raw);
             return;
         }
         // Tap to play once the pre-run screen has been seen; tap again now and then in case

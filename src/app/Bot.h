@@ -39,6 +39,10 @@ private:
     // The soldier of the current scene, looked up once per scene.
     Player::PlayerController* Soldier(eng::World& world);
     eng::Ref<Player::PlayerController> player_;
+    // On a result screen: taps the button a player would press next. True when it tapped.
+    bool PressResultButton(eng::World& world, eng::RawInput& raw);
+    double nextButtonTapAt_ = 0;
+    int multiClaimTaps_ = 0;  // rewarded claims tried on this result screen
     double surveyedAt_ = -1e9;
 
     bool holding_ = false;

@@ -118,6 +118,9 @@ void UIAtlas::Write(int page, int x, int y, const uint8_t* src, int w, int h, bo
 
 namespace Sprites {
 namespace {
+// Plain sqrt length: the painters need no overflow guard, and std::hypot is many times slower.
+inline float Length2D(float x, float y) { return std::sqrt(x * x + y * y); }
+
 
 struct Canvas2D {
     int w, h;
@@ -169,20 +172,20 @@ struct Canvas2D {
 
 float Coverage(float d) { return Mathf::Clamp01(0.5f - d); }
 
-float SdCircle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float SdCircle(float x, float y, float cx, float cy, float r) { return Length2D(x - cx, y - cy) - r; }
 
 // Rounded box centred at (cx, cy) with half extents (hx, hy) and corner radius rad.
 float SdRoundBox(float x, float y, float cx, float cy, float hx, float hy, float rad) {
     const float qx = std::fabs(x - cx) - hx + rad, qy = std::fabs(y - cy) - hy + rad;
     const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0f) - rad;
+    return Length2D(ox, oy) + std::min(std::max(qx, qy), 0.0f) - rad;
 }
 
 // Segment from a to b with radius rad.
 float SdCapsule(float x, float y, float ax, float ay, float bx, float by, float rad) {
     const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
     const float t = Mathf::Clamp01((px * dx + py * dy) / (dx * dx + dy * dy));
-    return std::hypot(px - dx * t, py - dy * t) - rad;
+    return Length2D(px - dx * t, py - dy * t) - rad;
 }
 
 // Convex polygon (counter-clockwise points): max of the signed distances to its edges. Exact
@@ -192,7 +195,7 @@ float SdConvex(float x, float y, const Vector2* p, int n) {
     for (int i = 0; i < n; ++i) {
         const Vector2 a = p[i], b = p[(i + 1) % n];
         const float ex = b.x - a.x, ey = b.y - a.y;
-        const float len = std::hypot(ex, ey);
+        const float len = Length2D(ex, ey);
         // Outward normal of a counter-clockwise edge.
         d = std::max(d, ((x - a.x) * ey - (y - a.y) * ex) / len);
     }
@@ -207,7 +210,7 @@ float SdPolygon(float x, float y, const Vector2* p, int n) {
         const Vector2 a = p[j], b = p[i];
         const float ex = b.x - a.x, ey = b.y - a.y;
         const float t = Mathf::Clamp01(((x - a.x) * ex + (y - a.y) * ey) / (ex * ex + ey * ey));
-        best = std::min(best, std::hypot(x - a.x - ex * t, y - a.y - ey * t));
+        best = std::min(best, Length2D(x - a.x - ex * t, y - a.y - ey * t));
         if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * ex / ey) inside = !inside;
     }
     return inside ? -best : best;
@@ -489,7 +492,7 @@ Pixels Glow(int size) {
     Canvas2D c(size, size);
     const float m = size * 0.5f;
     c.Paint(Color::white(), [&](float x, float y) {
-        const float t = Mathf::Clamp01(1.0f - std::hypot(x - m, y - m) / m);
+        const float t = Mathf::Clamp01(1.0f - Length2D(x - m, y - m) / m);
         return t * t * (3 - 2 * t);  // smooth falloff to zero at the edge
     });
     return c.ToPixels();
@@ -504,9 +507,31 @@ Pixels Star(int size, float innerRatio) {
     return c.ToPixels();
 }
 
+namespace {
+std::map<std::string, std::function<void()>, std::less<>>& LazyPainters() {
+    static std::map<std::string, std::function<void()>, std::less<>> painters;
+    return painters;
+}
+// Paints `name` when a lazy painter for it is waiting.
+void PaintIfLazy(std::string_view name) {
+    auto& painters = LazyPainters();
+    auto it = painters.find(name);
+    if (it == painters.end()) return;
+    std::function<void()> paint = std::move(it->second);
+    painters.erase(it);
+    paint();
+}
+}  // namespace
+
+void RegisterLazy(std::string_view name, std::function<void()> painter) {
+    LazyPainters()[std::string(name)] = std::move(painter);
+}
+
 std::shared_ptr<Sprite> Get(std::string_view name) {
     MakeBuiltins();
     Registry& reg = Reg();
+    if (auto it = reg.byName.find(name); it != reg.byName.end()) return it->second;
+    PaintIfLazy(name);
     if (auto it = reg.byName.find(name); it != reg.byName.end()) return it->second;
     Log::Once("sprite '" + std::string(name) + "' does not exist");
     return nullptr;
@@ -514,7 +539,8 @@ std::shared_ptr<Sprite> Get(std::string_view name) {
 
 bool Exists(std::string_view name) {
     MakeBuiltins();
-    return Reg().byName.count(name) != 0;
+    if (Reg().byName.count(name) != 0) return true;
+    return LazyPainters().count(name) != 0;
 }
 
 std::shared_ptr<Sprite> Register(std::string_view name, const uint8_t* rgba, int w, int h, Vector4 border) {
@@ -524,7 +550,9 @@ std::shared_ptr<Sprite> Register(std::string_view name, const uint8_t* rgba, int
 
 std::vector<std::string> Names() {
     MakeBuiltins();
-    return Reg().order;
+    std::vector<std::string> names = Reg().order;
+    for (const auto& [n, p] : LazyPainters()) names.push_back(n);
+    return names;
 }
 
 }  // namespace Sprites

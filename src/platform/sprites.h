@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,7 +71,12 @@ bool Exists(std::string_view name);
 // Returns null when the image cannot be placed (w or h not positive, or too large for a page).
 std::shared_ptr<Sprite> Register(std::string_view name, const uint8_t* rgba, int w, int h, Vector4 border = {});
 
-// Names of every sprite known now, built-ins first.
+// Registers a painter that makes the sprite `name` on first use (Get or Exists). Pictures that
+// are drawn by code are made only when something asks for them, so a process that never shows
+// them never pays for drawing them. The painter must Register `name` (it may register others).
+void RegisterLazy(std::string_view name, std::function<void()> painter);
+
+// Names of every sprite known now (built-ins first), including lazy ones not painted yet.
 std::vector<std::string> Names();
 
 // CPU images for custom variants (straight-alpha RGBA8, rows top to bottom). Register them under

@@ -229,12 +229,17 @@ void RegisterRow(const char* name, Color top, Color bottom, Color rim, float rim
     Sprites::Register(name, p.px.data(), S, S, {44, 44, 44, 44});
 }
 
+// Painted when the leaderboard first shows them, not at start-up.
 const bool kSpritesRegistered = [] {
-    for (const Flag& f : kFlags) RegisterFlag(f);
-    RegisterRow("hud_row", Color::Hex(0x4474d6), Color::Hex(0x2d50a0), Color::Hex(0x6f98ea), 3.0f,
-                Color::Hex(0x2d50a0));
-    RegisterRow("hud_row_player", Color::Hex(0xff7a3d), Color::Hex(0xe23c2c), Color::Hex(0xffffff), 5.0f,
-                Color::Hex(0xb52a1f));
+    for (const Flag& f : kFlags) Sprites::RegisterLazy(f.name, [&f] { RegisterFlag(f); });
+    Sprites::RegisterLazy("hud_row", [] {
+        RegisterRow("hud_row", Color::Hex(0x4474d6), Color::Hex(0x2d50a0), Color::Hex(0x6f98ea), 3.0f,
+                    Color::Hex(0x2d50a0));
+    });
+    Sprites::RegisterLazy("hud_row_player", [] {
+        RegisterRow("hud_row_player", Color::Hex(0xff7a3d), Color::Hex(0xe23c2c), Color::Hex(0xffffff), 5.0f,
+                    Color::Hex(0xb52a1f));
+    });
     return true;
 }();
 

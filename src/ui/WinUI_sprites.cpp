@@ -18,6 +18,9 @@
 using namespace eng;
 
 namespace {
+// Plain sqrt length: the painters need no overflow guard, and std::hypot is many times slower.
+inline float Length2D(float x, float y) { return std::sqrt(x * x + y * y); }
+
 
 constexpr int kWeaponCount = 19;
 constexpr int kBackgroundCount = 9;
@@ -39,9 +42,14 @@ struct Pic {
 
     // Fills the region where sd(x, y) < 0 (a signed distance in pixels), anti-aliased.
     template <class SD>
-    void Fill(const Color& c, SD sd) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
+    void Fill(const Color& c, SD sd) { FillIn(c, sd, 0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)); }
+    // Fills only the pixels of the box [x0, x1) x [y0, y1): a shape known to lie inside it.
+    template <class SD>
+    void FillIn(const Color& c, SD sd, float x0, float y0, float x1, float y1) {
+        const int ix0 = std::max(0, static_cast<int>(x0)), iy0 = std::max(0, static_cast<int>(y0));
+        const int ix1 = std::min(w, static_cast<int>(x1) + 1), iy1 = std::min(h, static_cast<int>(y1) + 1);
+        for (int y = iy0; y < iy1; ++y)
+            for (int x = ix0; x < ix1; ++x) {
                 const float d = sd(x + 0.5f, y + 0.5f);
                 if (d < 0.5f) Blend(x, y, c, Mathf::Clamp01(0.5f - d));
             }
@@ -65,13 +73,17 @@ struct Pic {
 
 // A box centred at (cx, cy) with half sizes (hx, hy), corner radius r, turned by `deg`.
 float Box(float x, float y, float cx, float cy, float hx, float hy, float r, float deg = 0) {
-    const float a = deg * kDeg2Rad;
     const float dx = x - cx, dy = y - cy;
-    const float lx = dx * std::cos(a) + dy * std::sin(a), ly = -dx * std::sin(a) + dy * std::cos(a);
+    float lx = dx, ly = dy;
+    if (deg != 0) {
+        const float a = deg * kDeg2Rad, ca = std::cos(a), sa = std::sin(a);
+        lx = dx * ca + dy * sa;
+        ly = -dx * sa + dy * ca;
+    }
     const float qx = std::fabs(lx) - hx + r, qy = std::fabs(ly) - hy + r;
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+    return Length2D(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
 }
-float Disc(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Disc(float x, float y, float cx, float cy, float r) { return Length2D(x - cx, y - cy) - r; }
 
 struct Part {
     float cx, cy, hx, hy, r, deg;
@@ -172,7 +184,9 @@ void DrawWeapon(int n, bool black) {
     if (!black) {
         for (const auto& q : parts) {
             const Color col = q.tone == 0 ? metal : q.tone == 1 ? dark : q.tone == 2 ? accent : light;
-            c.Fill(col, [&](float x, float y) { return sdOf(q, x, y); });
+            const float reach = (q.disc ? q.r : Length2D(q.hx, q.hy)) + 2.0f;
+            c.FillIn(col, [&](float x, float y) { return sdOf(q, x, y); }, q.cx - reach, q.cy - reach, q.cx + reach,
+                     q.cy + reach);
         }
         // A highlight along the top of the body.
         const Part& body = parts[0];
@@ -204,7 +218,7 @@ void DrawRays(const std::string& name, int size, Color inner, Color outer, Color
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float dx = x + 0.5f - m, dy = y + 0.5f - m;
-            const float r = std::hypot(dx, dy) / m;
+            const float r = Length2D(dx, dy) / m;
             const float t = Mathf::Clamp01(r / 1.2f);
             Color base(inner.r + (outer.r - inner.r) * t, inner.g + (outer.g - inner.g) * t,
                        inner.b + (outer.b - inner.b) * t, inner.a + (outer.a - inner.a) * t);
@@ -226,7 +240,7 @@ void DrawAdBadge() {
         const float ax = 38, ay = 32, bx = 38, by = 64, cx = 64, cy = 48;
         auto edge = [](float px, float py, float x0, float y0, float x1, float y1) {
             const float ex = x1 - x0, ey = y1 - y0;
-            return ((px - x0) * ey - (py - y0) * ex) / std::hypot(ex, ey);
+            return ((px - x0) * ey - (py - y0) * ex) / Length2D(ex, ey);
         };
         const float e0 = edge(x, y, ax, ay, bx, by), e1 = edge(x, y, bx, by, cx, cy), e2 = edge(x, y, cx, cy, ax, ay);
         return std::min(std::max({e0, e1, e2}), std::max({-e0, -e1, -e2}));
@@ -234,18 +248,23 @@ void DrawAdBadge() {
     c.Register("claim_ad");
 }
 
+// The pictures are painted when a screen first asks for them, not at start-up.
 const bool kWinSprites = [] {
-    for (int n = 0; n < kWeaponCount; ++n) {
-        DrawWeapon(n, false);
-        DrawWeapon(n, true);
-    }
+    for (int n = 0; n < kWeaponCount; ++n)
+        for (bool black : {false, true})
+            Sprites::RegisterLazy("weapon_card_" + std::to_string(n) + (black ? "_black" : ""),
+                                  [n, black] { DrawWeapon(n, black); });
     for (int k = 0; k < kBackgroundCount; ++k) {
-        const float hue = k / static_cast<float>(kBackgroundCount);
-        DrawRays("weapon_bg_" + std::to_string(k), 256, Hsv(hue, 0.35f, 1.0f), Hsv(hue + 0.04f, 0.85f, 0.55f, 0.0f),
-                 Color(1, 1, 1, 0.16f), 10 + (k % 3) * 2, (k % 2 ? 0.6f : -0.6f));
+        Sprites::RegisterLazy("weapon_bg_" + std::to_string(k), [k] {
+            const float hue = k / static_cast<float>(kBackgroundCount);
+            DrawRays("weapon_bg_" + std::to_string(k), 256, Hsv(hue, 0.35f, 1.0f), Hsv(hue + 0.04f, 0.85f, 0.55f, 0.0f),
+                     Color(1, 1, 1, 0.16f), 10 + (k % 3) * 2, (k % 2 ? 0.6f : -0.6f));
+        });
     }
-    DrawRays("win_sunburst", 256, Color(1, 1, 1, 0.55f), Color(1, 1, 1, 0.0f), Color(1, 1, 1, 0.35f), 12, 0.0f);
-    DrawAdBadge();
+    Sprites::RegisterLazy("win_sunburst", [] {
+        DrawRays("win_sunburst", 256, Color(1, 1, 1, 0.55f), Color(1, 1, 1, 0.0f), Color(1, 1, 1, 0.35f), 12, 0.0f);
+    });
+    Sprites::RegisterLazy("claim_ad", [] { DrawAdBadge(); });
     return true;
 }();
 

@@ -3,6 +3,7 @@
 // the progress store, the level-end interstitial rule, the attribution events, the reveal of the
 // plain claim, the no-ad notice and the level_end line.
 #include "platform/service_settings.h"
+#include "platform/services.h"
 #include "result_fixture.h"
 
 namespace ui_test {
@@ -258,6 +259,22 @@ TEST_F(Screens, AttributionEventGoesForEveryTenthLevelUpToFifty) {
         world.DestroyImmediate(ads->gameObject());
     }
     SetServiceSettings({});
+}
+
+TEST_F(Screens, TellsTheSocialServiceTheAppIsActiveAtStartAndOnResume) {
+    Social& social = Social::Get();
+    social.Update();  // finishes any initialisation an earlier level asked for
+    const int before = social.activateCalls();
+    Build();
+    social.Update();
+    const int started = social.activateCalls();
+    EXPECT_EQ(started, before + 1);
+    world.SendApplicationPause(true);
+    social.Update();
+    EXPECT_EQ(social.activateCalls(), started) << "going to the background says nothing";
+    world.SendApplicationPause(false);
+    social.Update();
+    EXPECT_EQ(social.activateCalls(), started + 1);
 }
 
 TEST_F(Screens, PlainClaimShowsTwoSecondsAfterThePanelArrives) {
