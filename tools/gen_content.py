@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the game's content: models, animations, sky materials, prefabs, scenes and the
-service settings, all under assets/.
+"""Writes the game's content: models, animations, sky materials, track objects (gen_track.py),
+prefabs, scenes and the service settings, all under assets/.
 
     python3 tools/gen_content.py            # regenerate everything (unchanged files are kept)
     python3 tools/gen_content.py --list     # print the files it writes
 
 The output is committed, so the game never runs Python. The generator is deterministic: every
 random choice comes from a generator with a fixed seed, and files are only rewritten when
-their text changes. To add a level, add an entry to LEVELS in gen_levels.py.
+their text changes. To add a level, add an entry to LEVELS in gen_levels.py (its theme and its
+track rows; the generator refuses a layout that breaks the rules of gen_levels.check_layout).
 """
 
 import hashlib

@@ -222,9 +222,10 @@ LEVELS = [
         ("gate", 138, 0),
         ("helmet", 152, L(-2)), ("helmet", 155, L(-2)), ("armor", 155, L(5), {"fire": False}),
         ("barrier", 167, -2.3), ("gate", 167, 2.3),
-        ("guard", 181, L(3)), ("march", 185, L(3), {"span": 4.0}), ("armor", 186, L(6)),
+        ("guard", 181, L(3)), ("march", 185, L(3), {"span": 4.0}), ("armor", 186, L(6), {"fire": False}),
         ("gate", 198, -2.3), ("crate", 198, 2.3),
-        ("helmet", 212, L(0)), ("armor", 214, L(-4)), ("armor", 214, L(4)), ("patrol", 216, 0, {"span": 3.0}),
+        ("helmet", 212, L(0)), ("armor", 214, L(-4)), ("armor", 214, L(4), {"fire": False}),
+        ("patrol", 216, 0, {"span": 3.0}),
         ("gate", 228, 0),
     ]},
     {"name": "Level5", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 235.0, "track": [
@@ -343,7 +344,8 @@ def level_manager_prefab():
 # ---------------------------------------------------------------------------------------------
 
 WEAPON_RIG = "Weapons/WeaponRig"
-BULLET_POOLS = [  # (pool tag, prefab, size)
+BULLET_POOL_PREFAB = "Weapons/Bullets/BulletPools"
+BULLET_POOLS = [  # (pool tag, prefab, size) when there is no pool prefab
     ("HeawyBullet", "Weapons/Bullets/PlayerBullet", 40),  # up to 30 shots a second, 0.3 s of flight each
     ("EnemyBullet", "Weapons/Bullets/EnemyBullet", 40),   # they never expire by distance: reused oldest first
     ("BosKovan", "Weapons/Bullets/Casing", 30),
@@ -356,7 +358,8 @@ ENEMY_PREFABS = {
 ENEMY_KINDS = set(ENEMY_PREFABS)
 TRACK_KINDS = {"gate", "barrier", "crate"} | ENEMY_KINDS
 
-# The guns are drawn a little larger than life so that they read on a phone screen.
+# The guns are drawn larger than life (1.8 times) so that they read beside the soldier's
+# shoulder on a phone screen.
 RIG_SCALE = 1.8
 # Where every bullet starts (the tiers' own muzzle points only set how far ahead the soldier
 # looks): at the guns' height, just off the soldier's centre line, which is the line the
@@ -496,6 +499,10 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
 
 
 def object_pooling():
+    """The level's bullet pools: the bullets' own pool prefab when it exists (it owns the pool
+    sizes), else an ObjectPooling listing the bullet prefabs."""
+    if resource_exists(BULLET_POOL_PREFAB):
+        return prefab_node(BULLET_POOL_PREFAB, name="ObjectPooling")
     pools = [p for p in BULLET_POOLS if resource_exists(p[1])]
     fields = {}
     if len(pools) == len(BULLET_POOLS):

@@ -87,8 +87,8 @@ def gate_panel():
 
 
 def gate_plus():
-    t = 0.34
-    arm = 1.25
+    t = 0.32
+    arm = 1.15
     return model("track/gate_plus", [
         box("Back", (0, 0, 0.05), (arm + 0.16, t + 0.16, 0.06), "#1d9a3e"),
         box("BackV", (0, 0, 0.05), (t + 0.16, arm + 0.16, 0.06), "#1d9a3e"),

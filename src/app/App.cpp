@@ -18,6 +18,7 @@
 #include "platform/loop.h"
 #include "platform/machine_output.h"
 #include "platform/material.h"
+#include "platform/physics.h"
 #include "platform/remote.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -111,6 +112,9 @@ void EmitExit(World& world, long frames, double wallMs, const char* reason) {
     o.Set("scene", JsonValue::String(world.sceneName()));
     o.Set("level", JsonValue::Int(Prefs().GetInt(Keys::Level, 1)));
     o.Set("coins", JsonValue::Int(Prefs().GetInt(Keys::Coin)));
+    o.Set("objects", JsonValue::Int(static_cast<long long>(world.objectCount())));
+    o.Set("bodies", JsonValue::Int(world.Get<PhysicsWorld>().bodyCount()));
+    o.Set("colliders", JsonValue::Int(world.Get<PhysicsWorld>().colliderCount()));
     if (auto* p = world.FindObjectOfType<Player::PlayerController>()) {
         o.Set("position", Vec(p->transform()->position()));
         o.Set("running", JsonValue::Bool(p->gameOn));

@@ -123,6 +123,8 @@ float Bot::ChooseLane(World& world, float currentX) {
     for (const auto& s : sightings_) {
         GameObject* go = s.object.get();
         if (!go || !go->activeInHierarchy()) continue;
+        // A fallen enemy's hit box is off: nothing to aim at any more.
+        if (auto* c = go->GetComponent<Collider>(); c && !c->enabled() && s.value > 0) continue;
         const float dz = go->transform()->position().z - z;
         if (dz < -0.5f || dz > kLookAhead) continue;
         float lo, hi;

@@ -370,6 +370,17 @@ void EnemyController::Die() {
 
     ThrowWeapon();
     if (UI::NotificationManager* n = UI::NotificationManager::Instance.get()) n->OpenNotification();
+    StartRoutine(SettleCorpse());
+}
+
+// A fallen body has told its story after a few seconds: it stays where it lies but stops being
+// simulated, so a level full of fallen enemies costs no more than one with none.
+eng::Routine EnemyController::SettleCorpse() {
+    co_await eng::WaitForSeconds(kCorpseSettleSeconds);
+    for (const eng::Ref<eng::Rigidbody>& b : _ragdollBodies)
+        if (eng::Rigidbody* rb = b.get()) rb->isKinematic = true;
+    for (const eng::Ref<eng::Collider>& c : _ragdollColliders)
+        if (eng::Collider* col = c.get()) col->SetEnabled(false);
 }
 
 void EnemyController::VarilExpoloid() {

@@ -97,6 +97,8 @@ public:
 
     void Fire() override;
     void Die() override;
+    // Seconds a fallen body keeps tumbling before it is frozen where it lies.
+    static constexpr float kCorpseSettleSeconds = 3.0f;
     void OnHit(int damage, eng::Vector3 bulletForward) override;
     void ToggleRagdoll(bool state) override;
 
@@ -110,6 +112,7 @@ public:
     void PatrolForward(bool away);
 
 private:
+    eng::Routine SettleCorpse();
     void ApplyGoldSkin();
     void Aim();
     void ShowHealth();

@@ -99,10 +99,18 @@ bool Component::IsInvoking(std::string_view method) const {
 REFLECT(Transform, "Transform") {}
 
 void Transform::MarkDirty() {
+    ++globalChanges_;
+    MarkSubtreeDirty();
+}
+
+// A transform that is already dirty has dirty descendants too (nobody read a pose of the subtree
+// since), and its stamp already differs from what any reader saw: the walk stops there. Moving
+// a soldier who carries hundreds of hidden parts then costs one step per frame, not hundreds.
+void Transform::MarkSubtreeDirty() {
+    if (worldDirty_) return;
     worldDirty_ = true;
     ++stamp_;
-    ++globalChanges_;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) c->MarkSubtreeDirty();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

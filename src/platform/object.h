@@ -250,14 +250,19 @@ public:
     bool IsChildOf(const Transform* p) const;
 
     // Bumped whenever this transform's world pose may have changed (its own or an ancestor's
-    // change). Systems that mirror poses (physics, rendering caches) compare stamps.
-    uint32_t changeStamp() const { return stamp_; }
+    // change). Systems that mirror poses (physics, rendering caches) compare stamps. Reading the
+    // stamp brings the world pose up to date, so the next change bumps it again.
+    uint32_t changeStamp() const {
+        if (worldDirty_) localToWorldMatrix();
+        return stamp_;
+    }
     // Bumped whenever any transform of the process changes; a system that mirrors poses can
     // skip its scan when this number has not moved since its last sync.
     static uint32_t globalChangeCount() { return globalChanges_; }
 
 private:
     void MarkDirty();
+    void MarkSubtreeDirty();
     Vector3 localPos_{};
     Quaternion localRot_{};
     Vector3 localScale_{1, 1, 1};

@@ -272,10 +272,15 @@ float Volume(const ColliderProxy& p) {
 
 // ---------------------------------------------------------------------------------------------
 
+constexpr int kSolverIterations = 4;
+
 struct PhysicsWorld::Impl {
     explicit Impl(World& w) : world(w), dispatcher(&config), dyn(&dispatcher, &broadphase, &solver, &config) {
         dyn.setGravity(btVector3(0, -9.81f, 0));
         dyn.setForceUpdateAllAabbs(false);
+        // Debris, casings and fallen bodies need plausible motion, not engineering accuracy:
+        // fewer solver passes keep a level full of them cheap.
+        dyn.getSolverInfo().m_numIterations = kSolverIterations;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         watches.reserve(512);
         all.reserve(512);
@@ -686,7 +691,7 @@ struct PhysicsWorld::Impl {
         b.body->setUserPointer(&b);
         b.body->setUserIndex(kTagBody);
         b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        b.body->setSleepingThresholds(0.3f, 0.4f);
+        b.body->setSleepingThresholds(0.8f, 1.0f);  // settle within a second, as players expect of debris
     }
 
     void PlaceBody(BodyProxy& b) {

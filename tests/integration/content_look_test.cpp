@@ -199,9 +199,10 @@ TEST_P(LevelScene, SoldierStartsOnTheRoadFacingHisFinish) {
     auto* body = go->GetComponent<Rigidbody>();
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->isKinematic);
-    auto* capsule = go->GetComponent<CapsuleCollider>();
-    ASSERT_NE(capsule, nullptr);
-    EXPECT_FALSE(capsule->isTrigger);
+    // The trigger reactions look for a box collider on the soldier.
+    auto* box = go->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isTrigger);
 
     ASSERT_TRUE(player->_finishPoint) << "the level does not give the soldier his finish";
     const float finishZ = player->_finishPoint->position().z;
