@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ads.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/scene.h"
@@ -52,10 +52,12 @@ void Extent(GameObject* go, float& lo, float& hi) {
 // plain claims when no video pays, then whatever moves on to the next level.
 constexpr std::string_view kMultiClaims[] = {"ClaimMultiButton", "DynamicClaimMultiButton", "FailClaimMultiButton"};
 constexpr std::string_view kPlainClaims[] = {"ClaimButton", "DynamicClaimButton", "NoThanksButton"};
-constexpr std::string_view kOnwards[] = {"TestAdCloseButton", "ContinueButton", "NextButton",
-                                         "TakeWeaponButton", "RewardNoThanksButton", "RetryButton"};
-// A rewarded claim that did not move the screen on after this many taps is given up.
-constexpr int kMultiClaimTries = 2;
+// Later screens open over earlier ones, so the buttons of the later ones come first.
+constexpr std::string_view kOnwards[] = {"TestAdCloseButton", "TakeWeaponButton", "RewardNoThanksButton",
+                                         "NextButton", "ContinueButton", "RetryButton"};
+// A rewarded claim that did not move the screen on (no video, a skipped or failed one) is given
+// up after this many taps, and the plain claim taken, as a player would.
+constexpr int kMultiClaimTries = 1;
 
 Button* FindActiveButton(World& world, std::string_view name) {
     GameObject* go = world.Find(name);
@@ -75,6 +77,7 @@ void TapOn(Button* b, RawInput& raw) {
 bool Bot::PressResultButton(World& world, RawInput& raw) {
     if (Time::unscaledTime < nextButtonTapAt_) return false;
     auto tap = [&](Button* b) {
+        Log::Write("bot taps " + b->gameObject()->name);
         TapOn(b, raw);
         // Give the screen time to react before the next tap, as a person would.
         nextButtonTapAt_ = Time::unscaledTime + 0.8;
@@ -85,7 +88,7 @@ bool Bot::PressResultButton(World& world, RawInput& raw) {
             if (name == "ContinueButton" || name == "NextButton" || name == "RetryButton") multiClaimTaps_ = 0;
             return tap(b);
         }
-    if (Ads().IsRewardedAvailable() && multiClaimTaps_ < kMultiClaimTries)
+    if (multiClaimTaps_ < kMultiClaimTries)
         for (auto name : kMultiClaims)
             if (Button* b = FindActiveButton(world, name)) {
                 ++multiClaimTaps_;

@@ -436,6 +436,7 @@ Routine UIManager::showNoAdAvailableText() {
     if (!notice) co_return;
     Transform* t = notice->transform();
     notice->SetActive(true);
+    Log::Write("NoAdAvailable");
     t->SetLocalScale(Vector3(0.7f, 0.7f, 0.7f));
     Tweens::Scale(t, 1.0f, 0.5f);
     SetLocalXY(t, 0.0f, -300.0f);
