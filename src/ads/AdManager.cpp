@@ -329,3 +329,12 @@ void AdManager::OnQuarroAdsSdkInitialized(const std::string& adUnitID) {
     Ads().LoadBanner();
     Ads().ShowBanner(true);
 }
+
+void AdManager::EnsureExists(World& world, const GameObject* prefab) {
+    if (world.FindWithTag("AdManager")) {
+        Log::Write("AdManagerFound");
+        return;
+    }
+    if (GameObject* ads = Instantiate(prefab)) DontDestroyOnLoad(ads);
+    Log::Write("AdManagerNotFound");
+}

@@ -56,6 +56,10 @@ public:
 
     static inline eng::Ref<AdManager> Instance;
 
+    // Makes sure the run has its ads manager: finds it by the tag "AdManager", or instantiates
+    // `prefab` and keeps it across scene loads. Logs "AdManagerFound" or "AdManagerNotFound".
+    static void EnsureExists(eng::World& world, const eng::GameObject* prefab);
+
     // Ad unit identifiers of the ads account (one each), from the service settings.
     std::vector<std::string> _bannerAdUnits, _interstitialAdUnits, _rewardedVideoAdUnits;
     int reward = 0;             // rewarded placement code of the last request

@@ -1,6 +1,7 @@
 #include "boot/Kontrol.h"
 
 #include "boot/JsonHelper.h"
+#include "ads/AdManager.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "platform/analytics.h"
@@ -62,13 +63,7 @@ void Kontrol::Awake() {
         store.SetFloat(Keys::RateForLevel, Remote().GetFloat(Tuning::StartFireRate, Tuning::kStartFireRate));
     if (store.GetInt(Keys::DamageCount) == 0) store.SetInt(Keys::DamageCount, 1);
 
-    if (world()->FindWithTag("AdManager")) {
-        Log::Write("AdManagerFound");
-    } else {
-        GameObject* ads = Instantiate(_adManagerPrefab.get());
-        if (ads) DontDestroyOnLoad(ads);
-        Log::Write("AdManagerNotFound");
-    }
+    AdManager::EnsureExists(*world(), _adManagerPrefab.get());
 }
 
 // First frame: wrap the scene index, start attribution, cache the ad flags, load the level.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ads/AdManager.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "player/CameraController.h"
@@ -73,13 +74,7 @@ void PlayerController::Awake() {
         skinPanel->SetActive(false);
     }
 
-    if (world()->FindWithTag("AdManager")) {
-        Log::Write("AdManagerFound");
-    } else {
-        GameObject* ads = Instantiate(_adManagerPrefab.get());
-        if (ads) DontDestroyOnLoad(ads);
-        Log::Write("AdManagerNotFound");
-    }
+    AdManager::EnsureExists(*world(), _adManagerPrefab.get());
     gameOn = false;
     AdjustStartWeapon();
 }
