@@ -966,8 +966,13 @@ struct PhysicsWorld::Impl {
             w.stamp = s;
             OnColliderMoved(*w.p);
         }
-        for (BodyProxy* b : bodies)
+        for (BodyProxy* b : bodies) {
+            // A kinematic body without solid parts touches nothing (an animated ragdoll bone
+            // before its colliders switch on): its pose is pushed once it gains a part or turns
+            // dynamic, because its stamp is left behind until then.
+            if (b->kinematic && b->children.empty()) continue;
             if (b->t->changeStamp() != b->stamp) OnBodyMoved(*b);
+        }
         if (resolveNeeded) Resolve();
         syncedGlobal = Transform::globalChangeCount();
         syncedWatches = watches.size();
