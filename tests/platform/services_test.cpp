@@ -34,8 +34,9 @@ TEST(SocialTest, InitializeCompletesOnTheNextUpdate) {
     EXPECT_EQ(s.activateCalls(), 2);
 }
 
-// Crashes of every kind the reporter handles, each in a forked child (death test).
-void NullWrite() { *static_cast<volatile int*>(nullptr) = 1; }
+// Crashes of every kind the reporter handles, each in a forked child (death test). The null
+// write is meant: the undefined-behaviour sanitizer must let it reach the signal handler.
+__attribute__((no_sanitize("undefined"))) void NullWrite() { *static_cast<volatile int*>(nullptr) = 1; }
 volatile bool g_keepGoing = true;
 int Recurse(int depth) {
     volatile char pad[512];
