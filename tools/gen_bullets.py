@@ -246,7 +246,7 @@ def money_particle():
 
 def files():
     return {
-        "models/bullet_tracer.json": tracer_model("#fffbe6", "#ffb400", "#4a3000", 2.0, 1.0),
+        "models/bullet_tracer.json": tracer_model("#fffbe6", "#ffc21a", "#8a5a00", 3.0, 1.5, width=0.16),
         "models/bullet_enemy_tracer.json": tracer_model("#ffd8b8", "#ff3410", "#4a0c00", 1.5, 0.0, 0.11),
         "models/bullet_casing.json": casing_model(),
         "models/bullet_hole.json": hole_model(),
