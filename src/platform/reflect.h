@@ -279,6 +279,17 @@ private:
         Name, &TOLVANE_CAT(ReflectFill_, __LINE__));                                  \
     static void TOLVANE_CAT(ReflectFill_, __LINE__)([[maybe_unused]] ::eng::TypeBuilder<Class> & r)
 
+// In a second .cpp file of a class split by topic: adds that file's fields and methods to the
+// class's reflection data. Same block form as REFLECT; the class must be REFLECTed once elsewhere.
+#define REFLECT_MORE(Class)                                                               \
+    static void TOLVANE_CAT(ReflectMore_, __LINE__)(::eng::TypeBuilder<Class> & r);       \
+    static const bool TOLVANE_CAT(reflectMoreDone_, __LINE__) = [] {                      \
+        ::eng::TypeBuilder<Class> builder(Class::StaticTypeInfo());                       \
+        TOLVANE_CAT(ReflectMore_, __LINE__)(builder);                                     \
+        return true;                                                                      \
+    }();                                                                                  \
+    static void TOLVANE_CAT(ReflectMore_, __LINE__)([[maybe_unused]] ::eng::TypeBuilder<Class> & r)
+
 #define REFLECT_ENUM(Enum, ...)                                                                         \
     static const bool TOLVANE_CAT(enumReg_, __LINE__) = [] {                                            \
         ::eng::EnumRegistry<Enum>::info().values = std::vector<std::pair<std::string, int>> __VA_ARGS__; \

@@ -29,8 +29,7 @@ using namespace eng;
 namespace Tolvane::Player {
 
 // The fields and methods of this part of the soldier, added to his reflection record.
-static const bool kFireReflected = [] {
-    TypeBuilder<PlayerController> r(PlayerController::StaticTypeInfo());
+REFLECT_MORE(PlayerController) {
     r.field("_rayTrigger", &PlayerController::_rayTrigger);
     r.method("Fire", &PlayerController::Fire);
     r.method("PlayFireAnimationAllWeapon", &PlayerController::PlayFireAnimationAllWeapon);
@@ -41,8 +40,7 @@ static const bool kFireReflected = [] {
     r.method("FailGameEvent", &PlayerController::FailGameEvent);
     r.method("stopFever", &PlayerController::stopFever);
     r.method("BonusLevelWinEnumarator", &PlayerController::BonusLevelWinEnumarator);
-    return true;
-}();
+}
 
 namespace {
 constexpr int kMinigunTier = 21;

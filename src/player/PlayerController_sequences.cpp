@@ -29,8 +29,7 @@ using namespace eng;
 namespace Tolvane::Player {
 
 // The fields the level content sets for these sequences, added to the soldier's reflection.
-static const bool kSequencesReflected = [] {
-    TypeBuilder<PlayerController> r(PlayerController::StaticTypeInfo());
+REFLECT_MORE(PlayerController) {
     r.field("_oldfearColor", &PlayerController::_oldfearColor);
     r.field("_bombParticle", &PlayerController::_bombParticle);
     r.field("_confetiArray", &PlayerController::_confetiArray);
@@ -38,8 +37,7 @@ static const bool kSequencesReflected = [] {
     r.field("_scarWeapon", &PlayerController::_scarWeapon);
     r.field("_scarMeshArray", &PlayerController::_scarMeshArray);
     r.method("ScreenRedFlash", &PlayerController::ScreenRedFlash);
-    return true;
-}();
+}
 
 namespace {
 

@@ -59,8 +59,7 @@ constexpr float kRaiseTime = 0.4f;
 
 // The weapon fields and operations live in this file, so they are registered here, on the
 // soldier's reflection data.
-const bool kWeaponReflection = [] {
-    TypeBuilder<PlayerController> r(PlayerController::StaticTypeInfo());
+REFLECT_MORE(PlayerController) {
     r.field("_weapons", &PlayerController::_weapons);
     r.field("_mainFirePoss", &PlayerController::_mainFirePoss);
     for (const Tier& t : kTiers) {
@@ -83,8 +82,7 @@ const bool kWeaponReflection = [] {
     r.method("CloseCurrentWeapon", &PlayerController::CloseCurrentWeapon);
     r.method("OpenCurrentWeapon", &PlayerController::OpenCurrentWeapon);
     r.method("StartPostProcess", &PlayerController::StartPostProcess);
-    return true;
-}();
+}
 
 // The weapon texture `index` of a skin button, or null. Skin buttons carry their per-tier
 // weapon textures once the shop gives them; until then no skin changes the guns.
