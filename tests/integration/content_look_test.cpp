@@ -32,40 +32,23 @@
 #include "player/Clamper.h"
 #include "player/PlayerController.h"
 #include "ui/UIManager.h"
+#include "level_content_helpers.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kLeftBound = -4.1f;  // the soldier's lateral range on an open road
-constexpr float kRightBound = 4.0f;
-constexpr float kSoldierHeight = 1.8f;
+using level_content::AllOf;
+using level_content::BoxOf;
+using level_content::kLeftBound;
+using level_content::kRightBound;
+using level_content::kSoldierHeight;
+using level_content::LevelNames;
+using level_content::QuietWorld;
+using level_content::WithTag;
 
-// Content loads into worlds whose components stay asleep: nothing runs, nothing is spawned.
-struct QuietWorld {
-    World world;
-    World* previous = World::current();
-    QuietWorld() {
-        world.lifecycleEnabled = false;
-        World::SetCurrent(&world);
-    }
-    ~QuietWorld() { World::SetCurrent(previous); }
-};
 
-std::vector<GameObject*> WithTag(World& w, std::string_view tag) {
-    std::vector<GameObject*> out;
-    for (const auto& o : w.objects())
-        if (o->tag == tag) out.push_back(o.get());
-    return out;
-}
-
-template <class T>
-std::vector<T*> AllOf(World& w) {
-    std::vector<T*> out;
-    for (const auto& o : w.objects()) o->GetComponents<T>(out);
-    return out;
-}
 
 size_t RootIndexOf(World& w, const GameObject* go) {
     const GameObject* root = go->transform()->root()->gameObject();
@@ -102,14 +85,6 @@ bool HasMethod(const GameObject* target, const std::string& method) {
     return false;
 }
 
-// The world-space box of a box collider (axis-aligned transforms only, as the levels use).
-Bounds BoxOf(BoxCollider* box) {
-    Transform* t = box->transform();
-    const Vector3 s = t->lossyScale();
-    return {t->TransformPoint(box->center),
-            {std::fabs(box->size.x * s.x) / 2, std::fabs(box->size.y * s.y) / 2, std::fabs(box->size.z * s.z) / 2}};
-}
-
 // The soldier can reach a volume that spans his lateral range and his height, on a layer
 // that meets his.
 void ExpectReachable(GameObject* volume, int playerLayer, float left, float right) {
@@ -125,14 +100,6 @@ void ExpectReachable(GameObject* volume, int playerLayer, float left, float righ
     EXPECT_GE(b.max().x, right);
     EXPECT_LE(b.min().y, 0.2f);
     EXPECT_GE(b.max().y, kSoldierHeight * 0.5f);
-}
-
-std::vector<std::string> LevelNames() {
-    QuietWorld q;
-    std::vector<std::string> names;
-    if (!Content::BuildScene(q.world, "Kontrol")) return names;
-    if (auto* k = q.world.FindObjectOfType<Kontrol>(true)) names = k->_levelName;
-    return names;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "player/PlayerController.h"
 #include "player/WeaponManager.h"
 #include "ui/UIManager.h"
+#include "level_content_helpers.h"
 
 using namespace eng;
 using Tolvane::Enemy::EnemyController;
@@ -42,53 +43,19 @@ using Tolvane::Player::PlayerController;
 
 namespace {
 
-constexpr float kLeftBound = -4.1f;  // the soldier's lateral range on an open road
-constexpr float kRightBound = 4.0f;
+using level_content::AllOf;
+using level_content::BoxOf;
+using level_content::kLeftBound;
+using level_content::kRightBound;
+using level_content::kSoldierHeight;
+using level_content::LevelNames;
+using level_content::QuietWorld;
+using level_content::WithTag;
+
+
 constexpr float kRoadHalf = 4.8f;
 constexpr float kSoldierHalf = 0.4f;   // half the soldier's box
-constexpr float kSoldierHeight = 1.8f;
 constexpr float kRunSpeed = 6.7f;
-
-// Content loads into worlds whose components stay asleep: nothing runs, nothing is spawned.
-struct QuietWorld {
-    World world;
-    World* previous = World::current();
-    QuietWorld() {
-        world.lifecycleEnabled = false;
-        World::SetCurrent(&world);
-    }
-    ~QuietWorld() { World::SetCurrent(previous); }
-};
-
-template <class T>
-std::vector<T*> AllOf(World& w) {
-    std::vector<T*> out;
-    for (const auto& o : w.objects()) o->GetComponents<T>(out);
-    return out;
-}
-
-std::vector<GameObject*> WithTag(World& w, std::string_view tag) {
-    std::vector<GameObject*> out;
-    for (const auto& o : w.objects())
-        if (o->tag == tag) out.push_back(o.get());
-    return out;
-}
-
-// The world-space box of a box collider (axis-aligned transforms, as the track uses).
-Bounds BoxOf(BoxCollider* box) {
-    Transform* t = box->transform();
-    const Vector3 s = t->lossyScale();
-    return {t->TransformPoint(box->center),
-            {std::fabs(box->size.x * s.x) / 2, std::fabs(box->size.y * s.y) / 2, std::fabs(box->size.z * s.z) / 2}};
-}
-
-std::vector<std::string> LevelNames() {
-    QuietWorld q;
-    std::vector<std::string> names;
-    if (!Content::BuildScene(q.world, "Kontrol")) return names;
-    if (auto* k = q.world.FindObjectOfType<Kontrol>(true)) names = k->_levelName;
-    return names;
-}
 
 // What the soldier meets on the track, as a player reads it: where it stands and how much of
 // the road it takes.
