@@ -143,6 +143,7 @@ struct BodyProxy {
     std::vector<JointProxy*> joints;
     Vector3 com;  // centre of mass in the body frame
     uint32_t stamp = 0;
+    bool inWorld = false;  // added to Bullet (dormant bodies stay out: see Impl::UpdateMembership)
     uint32_t layerBits = 0;
     uint32_t collideBits = 0;
     int depth = 0;
@@ -677,9 +678,59 @@ struct PhysicsWorld::Impl {
                                              c & kFreezeRotationZ ? 0.f : 1.f));
         }
         if (refilter && b.placed) {
+            UpdateMembership(b);
+            for (JointProxy* jp : b.joints)
+                if (BodyProxy* other = jp->a == &b ? jp->b : jp->a; other && other->placed) UpdateMembership(*other);
             DropPairs(body);
             RefreshPairs(body);
         }
+    }
+
+    // A kinematic body without solid parts touches nothing: it is kept out of Bullet (no
+    // broadphase proxy, no solver entry, its joints out of the solver) until it gains a part, turns
+    // dynamic or is jointed to a dynamic body. This is what the animated bones of a living
+    // ragdoll are, dozens per enemy, so leaving them out keeps rays, pair search and the solver
+    // at the size of what can really be hit.
+    static bool Dormant(const BodyProxy& b) {
+        if (!b.kinematic || !b.children.empty()) return false;
+        for (const JointProxy* jp : b.joints) {
+            const BodyProxy* other = jp->a == &b ? jp->b : jp->a;
+            if (other && !other->kinematic) return false;
+        }
+        return true;
+    }
+
+    // Adds or removes a placed body (and the joints that need it) to match `Dormant`. A body that
+    // comes back takes its transform's pose at once.
+    void UpdateMembership(BodyProxy& b) {
+        const bool want = !Dormant(b);
+        if (want == b.inWorld) return;
+        btRigidBody* body = b.body.get();
+        if (want) {
+            const btTransform wt = BodyFrame(b.t) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+            body->setWorldTransform(wt);
+            body->setInterpolationWorldTransform(wt);
+            b.stamp = b.t->changeStamp();
+            dyn.addRigidBody(body);
+            b.inWorld = true;
+            for (JointProxy* jp : b.joints) UpdateJointMembership(*jp);
+        } else {
+            b.inWorld = false;
+            for (JointProxy* jp : b.joints) UpdateJointMembership(*jp);
+            WakeTouching(body);
+            dyn.removeRigidBody(body);
+        }
+    }
+
+    // A joint is solved only while every body it links is in Bullet.
+    void UpdateJointMembership(JointProxy& jp) {
+        if (!jp.constraint || !jp.a) return;
+        const bool want = jp.a->inWorld && (!jp.b || jp.b->inWorld);
+        if (want == jp.inWorld) return;
+        if (want) dyn.addConstraint(jp.constraint.get(), !jp.j->enableCollision);
+        else dyn.removeConstraint(jp.constraint.get());
+        jp.inWorld = want;
+        if (want) jp.a->body->activate(true);
     }
 
     void CreateBody(BodyProxy& b) {
@@ -713,7 +764,7 @@ struct PhysicsWorld::Impl {
             b.body->setAngularVelocity(ToBt(b.rb->pendingAngular_));
         }
         b.rb->pendingVelocity_ = b.rb->pendingAngular_ = Vector3::zero();
-        if (fresh) dyn.addRigidBody(b.body.get());
+        UpdateMembership(b);
         auto at = std::upper_bound(bodies.begin(), bodies.end(), b.depth,
                                    [](int d, const BodyProxy* o) { return d < o->depth; });
         bodies.insert(at, &b);
@@ -817,7 +868,8 @@ struct PhysicsWorld::Impl {
             }
         }
         Activate(b);
-        dyn.updateSingleAabb(body);
+        UpdateMembership(b);
+        if (b.inWorld) dyn.updateSingleAabb(body);
         RefreshPairs(body);
     }
 
@@ -865,10 +917,12 @@ struct PhysicsWorld::Impl {
             jp.a = a;
             jp.b = b;
         }
-        dyn.addConstraint(jp.constraint.get(), !j->enableCollision);
-        jp.inWorld = true;
         a->joints.push_back(&jp);
         if (b) b->joints.push_back(&jp);
+        // A dynamic body on one side keeps the other in Bullet as its anchor.
+        UpdateMembership(*a);
+        if (b) UpdateMembership(*b);
+        UpdateJointMembership(jp);
         a->body->activate(true);
         return true;
     }
@@ -967,10 +1021,8 @@ struct PhysicsWorld::Impl {
             OnColliderMoved(*w.p);
         }
         for (BodyProxy* b : bodies) {
-            // A kinematic body without solid parts touches nothing (an animated ragdoll bone
-            // before its colliders switch on): its pose is pushed once it gains a part or turns
-            // dynamic, because its stamp is left behind until then.
-            if (b->kinematic && b->children.empty()) continue;
+            // A dormant body is out of Bullet: its pose is pushed when it comes back.
+            if (!b->inWorld) continue;
             if (b->t->changeStamp() != b->stamp) OnBodyMoved(*b);
         }
         if (resolveNeeded) Resolve();
@@ -1151,7 +1203,8 @@ struct PhysicsWorld::Impl {
             if (jp->a == b || jp->b == b) {
                 UnbuildJoint(*jp, true);
             }
-        if (b->body) dyn.removeRigidBody(b->body.get());
+        if (b->body && b->inWorld) dyn.removeRigidBody(b->body.get());
+        b->inWorld = false;
         std::erase(pendingBodies, b);
         RemoveFromAll(allBodies, b);
         b->rb->proxy_ = nullptr;

@@ -579,6 +579,63 @@ TEST_F(PhysicsTest, CharacterJointHoldsABodyToItsAnchor) {
     EXPECT_LT(rb->worldCenterOfMass().y, 3.0f);
 }
 
+// An animated ragdoll: bones with kinematic bodies, joints between them and their colliders off
+// while the character lives. The bones move with the animation for a while, then the ragdoll
+// switches on where they stand now.
+TEST_F(PhysicsTest, RagdollBonesWakeWhereTheAnimationLeftThem) {
+    struct Case {
+        const char* name;
+        bool parentTurnsDynamic;
+    };
+    for (const Case& c : {Case{"whole ragdoll falls", true}, Case{"limb hangs from a kinematic parent", false}}) {
+        SCOPED_TRACE(c.name);
+        World w;
+        World::SetCurrent(&w);
+        auto bone = [&](const char* name, Vector3 pos) {
+            GameObject* go = GameObject::Create(name, &w);
+            go->transform()->SetPosition(pos);
+            auto* rb = go->AddComponent<Rigidbody>();
+            rb->isKinematic = true;
+            auto* box = go->AddComponent<BoxCollider>();
+            box->size = {0.4f, 0.4f, 0.4f};
+            box->SetEnabled(false);
+            return go;
+        };
+        GameObject* hips = bone("hips", {0, 5, 0});
+        GameObject* leg = bone("leg", {0, 4, 0});
+        leg->transform()->SetParent(hips->transform());
+        auto* knee = leg->AddComponent<CharacterJoint>();
+        knee->connectedBody = hips->GetComponent<Rigidbody>();
+        knee->anchor = {0, 1, 0};  // at the hips
+        knee->swing1Limit = knee->swing2Limit = 170.0f;
+        for (int f = 1; f <= 60; ++f) {
+            hips->transform()->SetPosition({f * 0.1f, 5, 0});
+            Physics::Step(w, kFrame);
+        }
+        EXPECT_EQ(HitName(Physics::Raycast({6, 4, -5}, {0, 0, 1})), "none") << "colliders are still off";
+
+        leg->GetComponent<BoxCollider>()->SetEnabled(true);
+        leg->GetComponent<Rigidbody>()->isKinematic = false;
+        if (c.parentTurnsDynamic) {
+            hips->GetComponent<BoxCollider>()->SetEnabled(true);
+            hips->GetComponent<Rigidbody>()->isKinematic = false;
+        }
+        EXPECT_EQ(HitName(Physics::Raycast({6, 4, -5}, {0, 0, 1})), "leg") << "the leg is hit where it was animated to";
+
+        // A parent that stays kinematic (with or without a part) keeps moving and the leg follows.
+        for (int f = 1; f <= 60; ++f) {
+            if (!c.parentTurnsDynamic) hips->transform()->SetPosition({6.0f + f * 0.02f, 5, 0});
+            Physics::Step(w, kFrame);
+        }
+        const Vector3 hipsPos = hips->transform()->position();
+        const Vector3 kneeAnchor = leg->transform()->TransformPoint(knee->anchor);
+        EXPECT_NEAR(Vector3::Distance(kneeAnchor, hipsPos), 0.0f, 0.1f) << "the joint holds the leg to the hips";
+        if (c.parentTurnsDynamic) EXPECT_LT(hipsPos.y, 2.0f);
+        else EXPECT_EQ(hipsPos, Vector3(7.2f, 5, 0));
+        World::SetCurrent(&world_);
+    }
+}
+
 // ---- steady state ----
 
 TEST_F(PhysicsTest, SteadyFramesAndPooledTogglingAllocateNothing) {
