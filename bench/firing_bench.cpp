@@ -18,8 +18,6 @@
 #include "enemy/AbstractEnemy.h"
 #include "platform/alloc_counter.h"
 #include "platform/component.h"
-#include "platform/animator.h"
-#include <cstdlib>
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "platform/physics.h"
@@ -200,18 +198,6 @@ static void BM_FiringArenaSoldierEnemies(benchmark::State& state) {
     }
     a.Step();
     RaiseHealth(a.world);
-    if (getenv("NOBONES")) {
-        std::vector<CharacterJoint*> js; a.world.FindObjectsOfType(js);
-        for (auto* j : js) Destroy(j);
-        a.Step();
-        std::vector<Rigidbody*> rbs; a.world.FindObjectsOfType(rbs);
-        for (auto* r : rbs) if (r->gameObject()->tag == "EnemyAir") Destroy(r);
-        a.Step();
-    }
-    if (getenv("NOANIM")) {
-        std::vector<Animator*> as; a.world.FindObjectsOfType(as);
-        for (auto* x : as) x->SetEnabled(false);
-    }
     RunFiring(state, a.input, a.player, [&] { a.Step(); });
 }
 BENCHMARK(BM_FiringArenaSoldierEnemies)->Unit(benchmark::kMicrosecond);

@@ -144,6 +144,7 @@ struct BodyProxy {
     Vector3 com;  // centre of mass in the body frame
     uint32_t stamp = 0;
     bool inWorld = false;  // added to Bullet (dormant bodies stay out: see Impl::UpdateMembership)
+    bool listed = false;   // in Impl::bodies (in Bullet) or Impl::dormant (out of it)
     uint32_t layerBits = 0;
     uint32_t collideBits = 0;
     int depth = 0;
@@ -286,6 +287,7 @@ struct PhysicsWorld::Impl {
         watches.reserve(512);
         all.reserve(512);
         bodies.reserve(64);
+        dormant.reserve(64);
         pendingColliders.reserve(256);
         pendingBodies.reserve(32);
         prevPairs.reserve(128);
@@ -313,7 +315,10 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderProxy*> all;      // every collider proxy (active or parked)
     std::vector<BodyProxy*> allBodies;
     std::vector<JointProxy*> allJoints;
-    std::vector<BodyProxy*> bodies;       // placed bodies, parents before children
+    std::vector<BodyProxy*> bodies;       // placed bodies in Bullet, parents before children
+    std::vector<BodyProxy*> dormant;      // placed bodies kept out of Bullet, in no order
+    bool dormantShapeDirty = false;       // a dormant body gained or lost a part
+    uint32_t membershipChanges = 0;       // bodies moved in or out of Bullet so far
     std::vector<ColliderProxy*> pendingColliders;
     std::vector<BodyProxy*> pendingBodies;
     std::vector<JointProxy*> pendingJoints;
@@ -540,7 +545,7 @@ struct PhysicsWorld::Impl {
             b.compound->addChildShape(btTransform::getIdentity(), p.shape.get());
             p.child = static_cast<int>(b.children.size());
             b.children.push_back(&p);
-            b.shapeDirty = true;
+            MarkShapeDirty(b);
             p.placed = true;
         } else {
             if (!p.object) {
@@ -579,7 +584,7 @@ struct PhysicsWorld::Impl {
         b.children.pop_back();
         if (i < static_cast<int>(b.children.size())) b.children[static_cast<size_t>(i)]->child = i;
         p.child = -1;
-        b.shapeDirty = true;
+        MarkShapeDirty(b);
         resolveNeeded = true;
     }
 
@@ -705,6 +710,9 @@ struct PhysicsWorld::Impl {
     void UpdateMembership(BodyProxy& b) {
         const bool want = !Dormant(b);
         if (want == b.inWorld) return;
+        const bool wasListed = b.listed;
+        Unlist(b);
+        ++membershipChanges;
         btRigidBody* body = b.body.get();
         if (want) {
             const btTransform wt = BodyFrame(b.t) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
@@ -720,6 +728,41 @@ struct PhysicsWorld::Impl {
             WakeTouching(body);
             dyn.removeRigidBody(body);
         }
+        if (wasListed) List(b);
+    }
+
+    void MarkShapeDirty(BodyProxy& b) {
+        b.shapeDirty = true;
+        if (!b.inWorld) dormantShapeDirty = true;
+    }
+
+    void List(BodyProxy& b) {
+        if (b.listed) return;
+        b.listed = true;
+        if (b.inWorld) {
+            auto at = std::upper_bound(bodies.begin(), bodies.end(), b.depth,
+                                       [](int d, const BodyProxy* o) { return d < o->depth; });
+            bodies.insert(at, &b);
+            return;
+        }
+        dormant.push_back(&b);
+        // Room for every dormant body to come back without growing the list mid-level (a
+        // ragdoll switching on at a kill).
+        if (bodies.capacity() < bodies.size() + dormant.size()) bodies.reserve(2 * (bodies.size() + dormant.size()));
+        if (b.shapeDirty) dormantShapeDirty = true;
+    }
+
+    void Unlist(BodyProxy& b) {
+        if (!b.listed) return;
+        b.listed = false;
+        if (b.inWorld) {
+            std::erase(bodies, &b);
+            return;
+        }
+        auto it = std::find(dormant.begin(), dormant.end(), &b);
+        if (it == dormant.end()) return;
+        *it = dormant.back();
+        dormant.pop_back();
     }
 
     // A joint is solved only while every body it links is in Bullet.
@@ -765,10 +808,8 @@ struct PhysicsWorld::Impl {
         }
         b.rb->pendingVelocity_ = b.rb->pendingAngular_ = Vector3::zero();
         UpdateMembership(b);
-        auto at = std::upper_bound(bodies.begin(), bodies.end(), b.depth,
-                                   [](int d, const BodyProxy* o) { return d < o->depth; });
-        bodies.insert(at, &b);
-        b.shapeDirty = true;
+        List(b);
+        MarkShapeDirty(b);
         ReassignSubtree(t);
         // Triggers and static colliders that were not under this body keep their place.
     }
@@ -808,7 +849,7 @@ struct PhysicsWorld::Impl {
             if (p->active) QueueCollider(p);
         }
         b.placed = false;
-        std::erase(bodies, &b);
+        Unlist(b);
         btRigidBody* body = b.body.get();
         DropPairs(body);
         body->setLinearVelocity(btVector3(0, 0, 0));
@@ -941,8 +982,18 @@ struct PhysicsWorld::Impl {
             PlaceCollider(*p);
         }
         pendingColliders.clear();
-        for (BodyProxy* b : bodies)
-            if (b->shapeDirty) RebuildBody(*b);
+        // A rebuild may move a body between the lists (see UpdateMembership); a pass that saw a
+        // move is repeated so no dirty body is skipped.
+        for (uint32_t seen = ~membershipChanges; seen != membershipChanges;) {
+            seen = membershipChanges;
+            for (size_t i = 0; i < bodies.size(); ++i)
+                if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
+            if (dormantShapeDirty) {
+                dormantShapeDirty = false;
+                for (size_t i = dormant.size(); i-- > 0;)
+                    if (i < dormant.size() && dormant[i]->shapeDirty) RebuildBody(*dormant[i]);
+            }
+        }
         size_t keep = 0;
         for (size_t i = 0; i < pendingJoints.size(); ++i) {
             JointProxy* jp = pendingJoints[i];
@@ -1046,6 +1097,7 @@ struct PhysicsWorld::Impl {
                 b->shapeDirty = true;
                 resolveNeeded = true;
             }
+            for (BodyProxy* b : dormant) MarkShapeDirty(*b);
         }
         for (Watch& w : watches) {
             ColliderProxy& p = *w.p;
@@ -1069,7 +1121,16 @@ struct PhysicsWorld::Impl {
                 QueueCollider(&p);
             }
         }
-        for (BodyProxy* b : bodies) ApplyBodyParams(*b, false);
+        // A dormant body only leaves its state by turning dynamic (a part comes through the
+        // collider's placement); its other settings are taken then. A change of kinematic state
+        // may move bodies between the lists: a pass that saw a move is repeated (applying the
+        // settings again changes nothing).
+        for (uint32_t seen = ~membershipChanges; seen != membershipChanges;) {
+            seen = membershipChanges;
+            for (size_t i = 0; i < bodies.size(); ++i) ApplyBodyParams(*bodies[i], false);
+            for (size_t i = dormant.size(); i-- > 0;)
+                if (i < dormant.size() && !dormant[i]->rb->isKinematic) ApplyBodyParams(*dormant[i], false);
+        }
     }
 
     // Dynamic bodies' poses back to their transforms, parents first.

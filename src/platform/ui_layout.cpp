@@ -310,8 +310,10 @@ void UISystem::Layout(int w, int h, const Matrix4* vp) {
     passes.clear();
     worldScratch_.clear();
     for (Canvas* c : canvases_) {
-        if (!c->isActiveAndEnabled() || c->gameObject()->destroyed() || !c->isRootCanvas()) continue;
+        // Cheap tests first: the input pass (no camera) skips every world canvas, such as the
+        // health bars over a crowd of enemies, without walking up their hierarchy.
         if (c->renderMode == RenderMode::WorldSpace && !vp) continue;
+        if (!c->isActiveAndEnabled() || c->gameObject()->destroyed() || !c->isRootCanvas()) continue;
         LayoutCanvas(c, w, h, vp);
     }
     // World canvases far to near, then screen canvases bottom to top.

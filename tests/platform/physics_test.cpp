@@ -636,6 +636,44 @@ TEST_F(PhysicsTest, RagdollBonesWakeWhereTheAnimationLeftThem) {
     }
 }
 
+// Bodies leave and join the simulation in the same step as their neighbours change: no change
+// waits for the next step because a body before it just left.
+TEST_F(PhysicsTest, BodiesLeavingTheSimulationDoNotDelayTheirNeighbours) {
+    auto crate = [&](int i, bool kinematic, bool part) {
+        GameObject* go = Object("crate" + std::to_string(i), {i * 3.0f, 10, 0});
+        go->AddComponent<BoxCollider>()->SetEnabled(part);
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->isKinematic = kinematic;
+        rb->useGravity = false;
+        return rb;
+    };
+    // One settles by turning kinematic (its part already off) while the others turn dynamic.
+    Rigidbody* settling = crate(0, false, false);
+    std::vector<Rigidbody*> waking = {crate(1, true, true), crate(2, true, true), crate(3, true, true)};
+    // Two lose their parts in the same step.
+    Rigidbody* firstOff = crate(4, true, true);
+    Rigidbody* secondOff = crate(5, true, true);
+    Frames(2);
+    settling->isKinematic = true;
+    for (Rigidbody* rb : waking) {
+        rb->isKinematic = false;
+        rb->AddForce({0, -30, 0}, ForceMode::VelocityChange);
+    }
+    Frames(1);
+    for (Rigidbody* rb : waking)
+        EXPECT_LT(rb->transform()->position().y, 10.0f) << rb->gameObject()->name << " turned dynamic in the same step";
+
+    firstOff->GetComponent<BoxCollider>()->SetEnabled(false);
+    secondOff->GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(HitName(Physics::Raycast({12, 30, 0}, {0, -1, 0})), "none");
+    EXPECT_EQ(HitName(Physics::Raycast({15, 30, 0}, {0, -1, 0})), "none");
+    secondOff->GetComponent<BoxCollider>()->SetEnabled(true);
+    secondOff->transform()->SetPosition({15, 5, 0});
+    auto back = Physics::Raycast({15, 30, 0}, {0, -1, 0});
+    EXPECT_EQ(HitName(back), "crate5");
+    if (back) EXPECT_NEAR(back->distance, 24.5f, 0.01f) << "back at its new place";
+}
+
 // ---- steady state ----
 
 TEST_F(PhysicsTest, SteadyFramesAndPooledTogglingAllocateNothing) {
