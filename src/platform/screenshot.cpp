@@ -40,6 +40,9 @@ bool Screenshot::Save(const std::string& pngPath, int width, int height) {
             dst[x * 3 + 2] = src[x * 4 + 2];
         }
     }
+    // Light compression: a screenshot is written while the game waits, and the deepest search
+    // takes several times longer for files only a little smaller.
+    stbi_write_png_compression_level = 2;
     if (!stbi_write_png(pngPath.c_str(), width, height, 3, rgb.data(), width * 3)) {
         Log::Write("Screenshot: cannot write " + pngPath);
         return false;

@@ -397,8 +397,9 @@ Registry& Reg() {
     return r;
 }
 
+// Adds or replaces a sprite. Null `rgba` only reserves a fresh place (left transparent).
 std::shared_ptr<Sprite> Add(std::string_view name, const uint8_t* rgba, int w, int h, Vector4 border) {
-    if (w <= 0 || h <= 0 || !rgba) {
+    if (w <= 0 || h <= 0) {
         Log::Write("sprite '" + std::string(name) + "': empty image");
         return nullptr;
     }
@@ -416,7 +417,7 @@ std::shared_ptr<Sprite> Add(std::string_view name, const uint8_t* rgba, int w, i
         Log::Write("sprite '" + std::string(name) + "': does not fit in the atlas");
         return nullptr;
     }
-    atlas.Write(page, x, y, rgba, w, h, true, false);
+    if (rgba) atlas.Write(page, x, y, rgba, w, h, true, false);
     if (!s) {
         s = std::make_shared<Sprite>();
         s->name = std::string(name);
@@ -427,6 +428,7 @@ std::shared_ptr<Sprite> Add(std::string_view name, const uint8_t* rgba, int w, i
     s->width = w;
     s->height = h;
     s->border = border;
+    s->pending = false;
     s->page = page;
     s->u0 = static_cast<float>(x) / pg.width;
     s->v0 = static_cast<float>(y) / pg.height;
@@ -508,31 +510,53 @@ Pixels Star(int size, float innerRatio) {
 }
 
 namespace {
-std::map<std::string, std::function<void()>, std::less<>>& LazyPainters() {
-    static std::map<std::string, std::function<void()>, std::less<>> painters;
+struct LazySprite {
+    int width = 0, height = 0;
+    Vector4 border;
+    std::function<void()> paint;
+};
+std::map<std::string, LazySprite, std::less<>>& LazyPainters() {
+    static std::map<std::string, LazySprite, std::less<>> painters;
     return painters;
 }
-// Paints `name` when a lazy painter for it is waiting.
-void PaintIfLazy(std::string_view name) {
-    auto& painters = LazyPainters();
-    auto it = painters.find(name);
-    if (it == painters.end()) return;
-    std::function<void()> paint = std::move(it->second);
-    painters.erase(it);
-    paint();
+
+// Gives a lazy sprite its place in the atlas (transparent until painted).
+void Reserve(std::string_view name, const LazySprite& lazy) {
+    if (std::shared_ptr<Sprite> s = Add(name, nullptr, lazy.width, lazy.height, lazy.border)) s->pending = true;
 }
 }  // namespace
 
-void RegisterLazy(std::string_view name, std::function<void()> painter) {
-    LazyPainters()[std::string(name)] = std::move(painter);
+void RegisterLazy(std::string_view name, int width, int height, Vector4 border, std::function<void()> painter) {
+    LazyPainters()[std::string(name)] = LazySprite{width, height, border, std::move(painter)};
+}
+
+void Paint(Sprite& sprite) {
+    if (!sprite.pending) return;
+    auto& painters = LazyPainters();
+    auto it = painters.find(sprite.name);
+    const std::string name = sprite.name;
+    if (it == painters.end()) {
+        sprite.pending = false;
+        return;
+    }
+    std::function<void()> paint = std::move(it->second.paint);
+    painters.erase(it);
+    paint();
+    auto done = Reg().byName.find(name);
+    if (done != Reg().byName.end() && done->second->pending) {
+        Log::Once("sprite '" + name + "': its painter did not register it at its declared size");
+        done->second->pending = false;
+    }
 }
 
 std::shared_ptr<Sprite> Get(std::string_view name) {
     MakeBuiltins();
     Registry& reg = Reg();
     if (auto it = reg.byName.find(name); it != reg.byName.end()) return it->second;
-    PaintIfLazy(name);
-    if (auto it = reg.byName.find(name); it != reg.byName.end()) return it->second;
+    if (auto lazy = LazyPainters().find(name); lazy != LazyPainters().end()) {
+        Reserve(name, lazy->second);
+        if (auto it = reg.byName.find(name); it != reg.byName.end()) return it->second;
+    }
     Log::Once("sprite '" + std::string(name) + "' does not exist");
     return nullptr;
 }
@@ -545,13 +569,18 @@ bool Exists(std::string_view name) {
 
 std::shared_ptr<Sprite> Register(std::string_view name, const uint8_t* rgba, int w, int h, Vector4 border) {
     MakeBuiltins();
+    if (!rgba) {
+        Log::Write("sprite '" + std::string(name) + "': empty image");
+        return nullptr;
+    }
     return Add(name, rgba, w, h, border);
 }
 
 std::vector<std::string> Names() {
     MakeBuiltins();
     std::vector<std::string> names = Reg().order;
-    for (const auto& [n, p] : LazyPainters()) names.push_back(n);
+    for (const auto& [n, p] : LazyPainters())
+        if (Reg().byName.count(n) == 0) names.push_back(n);
     return names;
 }
 

@@ -52,6 +52,10 @@ public:
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
 
     bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
+
+    // A lazy sprite that has its place in the atlas but no pixels yet: the UI renderer paints it
+    // (Sprites::Paint) the first time it draws it.
+    bool pending = false;
 };
 
 template <class A>
@@ -71,10 +75,16 @@ bool Exists(std::string_view name);
 // Returns null when the image cannot be placed (w or h not positive, or too large for a page).
 std::shared_ptr<Sprite> Register(std::string_view name, const uint8_t* rgba, int w, int h, Vector4 border = {});
 
-// Registers a painter that makes the sprite `name` on first use (Get or Exists). Pictures that
-// are drawn by code are made only when something asks for them, so a process that never shows
-// them never pays for drawing them. The painter must Register `name` (it may register others).
-void RegisterLazy(std::string_view name, std::function<void()> painter);
+// Registers a painter for the sprite `name`, `width` x `height` pixels. Get hands out the sprite
+// at once (its size, border and place in the atlas are known) but the pixels are painted only
+// when the UI renderer first draws it, so content that merely refers to many code-drawn
+// pictures (every weapon card of a shop, every flag of a leaderboard) costs nothing until one
+// is on screen, and a headless run never paints them. The painter must Register `name` at that
+// size (it may register others).
+void RegisterLazy(std::string_view name, int width, int height, Vector4 border, std::function<void()> painter);
+
+// Paints a pending lazy sprite now (nothing for a sprite that has its pixels).
+void Paint(Sprite& sprite);
 
 // Names of every sprite known now (built-ins first), including lazy ones not painted yet.
 std::vector<std::string> Names();

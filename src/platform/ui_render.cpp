@@ -82,6 +82,7 @@ void RadialFill(UIMeshBuilder& out, const Rect& r, const SpriteUV& uv, uint32_t 
 }  // namespace
 
 void Image::Populate(UIMeshBuilder& out, const Rect& rect, const Color& c) {
+    if (sprite && sprite->pending) Sprites::Paint(*sprite);  // a code-drawn picture's first showing
     const Sprite* s = sprite.get();
     const SpriteUV uv = UVOf(s);
     const uint32_t col = detail::PackPremultiplied(c);

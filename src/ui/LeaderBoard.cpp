@@ -197,8 +197,12 @@ const Flag kFlags[] = {
      }},
 };
 
+constexpr int kFlagWidth = 84, kFlagHeight = 56;
+constexpr int kRowSize = 128;
+constexpr Vector4 kRowBorder{44, 44, 44, 44};
+
 void RegisterFlag(const Flag& f) {
-    constexpr int W = 84, H = 56;
+    constexpr int W = kFlagWidth, H = kFlagHeight;
     constexpr float kRadius = 7.0f, kRim = 2.5f;
     const float aspect = static_cast<float>(W) / H;
     Painter p(W, H);
@@ -215,7 +219,7 @@ void RegisterFlag(const Flag& f) {
 // Row cards, sliced so they fit any row size: "hud_row" (blue) for the other players and
 // "hud_row_player" (warm red-orange with a white rim, so the yellow "You" stands out) for the player's own row.
 void RegisterRow(const char* name, Color top, Color bottom, Color rim, float rimWidth, Color innerLine) {
-    constexpr int S = 128;
+    constexpr int S = kRowSize;
     constexpr float kRadius = 34.0f;
     Painter p(S, S);
     p.Paint([&](float x, float y) {
@@ -226,17 +230,17 @@ void RegisterRow(const char* name, Color top, Color bottom, Color rim, float rim
         else if (d > -rimWidth - 3.0f) c = innerLine;
         return c;
     });
-    Sprites::Register(name, p.px.data(), S, S, {44, 44, 44, 44});
+    Sprites::Register(name, p.px.data(), S, S, kRowBorder);
 }
 
 // Painted when the leaderboard first shows them, not at start-up.
 const bool kSpritesRegistered = [] {
-    for (const Flag& f : kFlags) Sprites::RegisterLazy(f.name, [&f] { RegisterFlag(f); });
-    Sprites::RegisterLazy("hud_row", [] {
+    for (const Flag& f : kFlags) Sprites::RegisterLazy(f.name, kFlagWidth, kFlagHeight, {}, [&f] { RegisterFlag(f); });
+    Sprites::RegisterLazy("hud_row", kRowSize, kRowSize, kRowBorder, [] {
         RegisterRow("hud_row", Color::Hex(0x4474d6), Color::Hex(0x2d50a0), Color::Hex(0x6f98ea), 3.0f,
                     Color::Hex(0x2d50a0));
     });
-    Sprites::RegisterLazy("hud_row_player", [] {
+    Sprites::RegisterLazy("hud_row_player", kRowSize, kRowSize, kRowBorder, [] {
         RegisterRow("hud_row_player", Color::Hex(0xff7a3d), Color::Hex(0xe23c2c), Color::Hex(0xffffff), 5.0f,
                     Color::Hex(0xb52a1f));
     });

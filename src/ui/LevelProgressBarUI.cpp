@@ -23,8 +23,10 @@ namespace {
 
 // Chapter steps: a rounded tile, green with a white tick when completed, a dim slate tile
 // when not ("hud_chapter_done", "hud_chapter_todo").
+constexpr int kTileSize = 96;
+
 void RegisterTile(const char* name, Color fill, Color rim, bool tick) {
-    constexpr int S = 96;
+    constexpr int S = kTileSize;
     constexpr float kRadius = 24.0f, kRim = 6.0f;
     std::vector<uint8_t> px(static_cast<size_t>(S) * S * 4, 0);
     // Distance from a point to the segment a-b.
@@ -57,9 +59,14 @@ void RegisterTile(const char* name, Color fill, Color rim, bool tick) {
     Sprites::Register(name, px.data(), S, S);
 }
 
+// Painted when the bar is first drawn.
 const bool kTileSprites = [] {
-    RegisterTile("hud_chapter_done", Color::Hex(0x3ddc84), Color::Hex(0x1b8a4c), true);
-    RegisterTile("hud_chapter_todo", Color::Hex(0x2b3a5c), Color::Hex(0x4a5d86), false);
+    Sprites::RegisterLazy("hud_chapter_done", kTileSize, kTileSize, {}, [] {
+        RegisterTile("hud_chapter_done", Color::Hex(0x3ddc84), Color::Hex(0x1b8a4c), true);
+    });
+    Sprites::RegisterLazy("hud_chapter_todo", kTileSize, kTileSize, {}, [] {
+        RegisterTile("hud_chapter_todo", Color::Hex(0x2b3a5c), Color::Hex(0x4a5d86), false);
+    });
     return true;
 }();
 

@@ -26,8 +26,10 @@ namespace {
 
 // The step discs: a coloured disc with a darker rim and a light highlight at the top, drawn
 // once into the UI atlas ("hud_step_green", "hud_step_yellow").
+constexpr int kStepSize = 96;
+
 void RegisterStep(const char* name, Color fill, Color rim) {
-    constexpr int S = 96;
+    constexpr int S = kStepSize;
     std::vector<uint8_t> px(static_cast<size_t>(S) * S * 4, 0);
     const float c = S * 0.5f, outer = S * 0.5f - 1.5f, inner = outer - 7.0f;
     for (int y = 0; y < S; ++y)
@@ -48,9 +50,14 @@ void RegisterStep(const char* name, Color fill, Color rim) {
     Sprites::Register(name, px.data(), S, S);
 }
 
+// Painted when the bar is first drawn.
 const bool kStepSprites = [] {
-    RegisterStep("hud_step_green", Color::Hex(0x3ddc84), Color::Hex(0x1b8a4c));
-    RegisterStep("hud_step_yellow", Color::Hex(0xffd23f), Color::Hex(0xc98a00));
+    Sprites::RegisterLazy("hud_step_green", kStepSize, kStepSize, {}, [] {
+        RegisterStep("hud_step_green", Color::Hex(0x3ddc84), Color::Hex(0x1b8a4c));
+    });
+    Sprites::RegisterLazy("hud_step_yellow", kStepSize, kStepSize, {}, [] {
+        RegisterStep("hud_step_yellow", Color::Hex(0xffd23f), Color::Hex(0xc98a00));
+    });
     return true;
 }();
 

@@ -15,9 +15,11 @@ REFLECT(RotateSun, "RotateSun") { r.field("_rect", &RotateSun::_rect); }
 
 namespace {
 
-// "hud_sunburst": white rays fading out towards the edge; tinted by the image colour.
-const bool kSunburst = [] {
-    constexpr int S = 256, kRays = 14;
+// "hud_sunburst": white rays fading out towards the edge; tinted by the image colour. Painted
+// when first drawn.
+constexpr int kSunSize = 256;
+void PaintSunburst() {
+    constexpr int S = kSunSize, kRays = 14;
     std::vector<uint8_t> px(static_cast<size_t>(S) * S * 4, 0);
     const float c = S * 0.5f;
     for (int y = 0; y < S; ++y)
@@ -38,6 +40,9 @@ const bool kSunburst = [] {
             p[3] = static_cast<uint8_t>(alpha * 255);
         }
     Sprites::Register("hud_sunburst", px.data(), S, S);
+}
+const bool kSunburst = [] {
+    Sprites::RegisterLazy("hud_sunburst", kSunSize, kSunSize, {}, PaintSunburst);
     return true;
 }();
 

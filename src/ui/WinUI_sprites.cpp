@@ -24,6 +24,9 @@ inline float Length2D(float x, float y) { return std::sqrt(x * x + y * y); }
 
 constexpr int kWeaponCount = 19;
 constexpr int kBackgroundCount = 9;
+constexpr int kCardWidth = 256, kCardHeight = 128;  // weapon pictures
+constexpr int kRaysSize = 256;                      // backgrounds and the sun-burst
+constexpr int kBadgeSize = 96;                      // the video badge
 
 struct Pic {
     int w, h;
@@ -158,7 +161,7 @@ void FitParts(std::vector<Part>& parts, float w, float h, float margin) {
 }
 
 void DrawWeapon(int n, bool black) {
-    Pic c(256, 128);
+    Pic c(kCardWidth, kCardHeight);
     // Each family has its own finish; the accent (stock, pump, drum) warms up with the tier.
     static const Color kMetal[] = {{0.42f, 0.45f, 0.50f}, {0.30f, 0.33f, 0.38f}, {0.36f, 0.30f, 0.26f},
                                    {0.33f, 0.38f, 0.30f}, {0.26f, 0.30f, 0.36f}, {0.30f, 0.30f, 0.32f},
@@ -171,7 +174,7 @@ void DrawWeapon(int n, bool black) {
     const Color dark(0.12f, 0.13f, 0.15f), light(0.75f, 0.78f, 0.82f);
     const Color silhouette(0.10f, 0.11f, 0.14f, 0.92f);
     auto parts = WeaponParts(n);
-    FitParts(parts, 256, 128, 10);
+    FitParts(parts, kCardWidth, kCardHeight, 10);
     auto sdOf = [](const Part& q, float x, float y) {
         return q.disc ? Disc(x, y, q.cx, q.cy, q.r) : Box(x, y, q.cx, q.cy, q.hx, q.hy, q.r, q.deg);
     };
@@ -232,7 +235,7 @@ void DrawRays(const std::string& name, int size, Color inner, Color outer, Color
 }
 
 void DrawAdBadge() {
-    Pic c(96, 96);
+    Pic c(kBadgeSize, kBadgeSize);
     c.Fill(Color(1, 1, 1), [](float x, float y) { return Box(x, y, 48, 48, 44, 34, 12); });
     c.Fill(Color(0.96f, 0.55f, 0.10f), [](float x, float y) { return Box(x, y, 48, 48, 38, 28, 8); });
     // Play triangle.
@@ -252,19 +255,19 @@ void DrawAdBadge() {
 const bool kWinSprites = [] {
     for (int n = 0; n < kWeaponCount; ++n)
         for (bool black : {false, true})
-            Sprites::RegisterLazy("weapon_card_" + std::to_string(n) + (black ? "_black" : ""),
-                                  [n, black] { DrawWeapon(n, black); });
+            Sprites::RegisterLazy("weapon_card_" + std::to_string(n) + (black ? "_black" : ""), kCardWidth,
+                                  kCardHeight, {}, [n, black] { DrawWeapon(n, black); });
     for (int k = 0; k < kBackgroundCount; ++k) {
-        Sprites::RegisterLazy("weapon_bg_" + std::to_string(k), [k] {
+        Sprites::RegisterLazy("weapon_bg_" + std::to_string(k), kRaysSize, kRaysSize, {}, [k] {
             const float hue = k / static_cast<float>(kBackgroundCount);
-            DrawRays("weapon_bg_" + std::to_string(k), 256, Hsv(hue, 0.35f, 1.0f), Hsv(hue + 0.04f, 0.85f, 0.55f, 0.0f),
+            DrawRays("weapon_bg_" + std::to_string(k), kRaysSize, Hsv(hue, 0.35f, 1.0f), Hsv(hue + 0.04f, 0.85f, 0.55f, 0.0f),
                      Color(1, 1, 1, 0.16f), 10 + (k % 3) * 2, (k % 2 ? 0.6f : -0.6f));
         });
     }
-    Sprites::RegisterLazy("win_sunburst", [] {
-        DrawRays("win_sunburst", 256, Color(1, 1, 1, 0.55f), Color(1, 1, 1, 0.0f), Color(1, 1, 1, 0.35f), 12, 0.0f);
+    Sprites::RegisterLazy("win_sunburst", kRaysSize, kRaysSize, {}, [] {
+        DrawRays("win_sunburst", kRaysSize, Color(1, 1, 1, 0.55f), Color(1, 1, 1, 0.0f), Color(1, 1, 1, 0.35f), 12, 0.0f);
     });
-    Sprites::RegisterLazy("claim_ad", [] { DrawAdBadge(); });
+    Sprites::RegisterLazy("claim_ad", kBadgeSize, kBadgeSize, {}, [] { DrawAdBadge(); });
     return true;
 }();
 
