@@ -1,6 +1,7 @@
 #include "app/Bot.h"
 
 #include <cmath>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -75,7 +76,10 @@ void TapOn(Button* b, RawInput& raw) {
 }
 
 bool Bot::PressResultButton(World& world, RawInput& raw) {
-    if (Time::unscaledTime < nextButtonTapAt_) return false;
+    if (Time::unscaledTime < nextButtonTapAt_ || Time::unscaledTime < nextButtonLookAt_) return false;
+    // A person glances at the screen a few times a second, not every frame (and each look is a
+    // search by name through the whole scene).
+    nextButtonLookAt_ = Time::unscaledTime + 0.1;
     auto tap = [&](Button* b) {
         Log::Write("bot taps " + b->gameObject()->name);
         TapOn(b, raw);
@@ -100,12 +104,21 @@ bool Bot::PressResultButton(World& world, RawInput& raw) {
 }
 
 void Bot::Survey(World& world) {
-    static std::vector<GameObject*> found;
-    sightings_.clear();
-    for (const auto& tv : kTagValues) {
-        world.FindGameObjectsWithTag(tv.tag, found);
-        for (GameObject* go : found) sightings_.push_back({go, tv.value});
+    // One pass over the scene, sorted into one list per tag (kept in tag order).
+    constexpr size_t kTags = std::size(kTagValues);
+    static std::vector<GameObject*> found[kTags];
+    for (auto& f : found) f.clear();
+    for (const auto& o : world.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (size_t t = 0; t < kTags; ++t)
+            if (o->tag == kTagValues[t].tag) {
+                found[t].push_back(o.get());
+                break;
+            }
     }
+    sightings_.clear();
+    for (size_t t = 0; t < kTags; ++t)
+        for (GameObject* go : found[t]) sightings_.push_back({go, kTagValues[t].value});
     surveyedAt_ = Time::time;
 }
 

@@ -42,6 +42,7 @@ private:
     // On a result screen: taps the button a player would press next. True when it tapped.
     bool PressResultButton(eng::World& world, eng::RawInput& raw);
     double nextButtonTapAt_ = 0;
+    double nextButtonLookAt_ = 0;
     int multiClaimTaps_ = 0;  // rewarded claims tried on this result screen
     double surveyedAt_ = -1e9;
 

@@ -36,6 +36,7 @@ World::~World() {
     }
     Compact();
     objects_.clear();
+    ++structureRevision_;
     systems_.clear();
     if (g_current == this) g_current = nullptr;
 }
@@ -46,6 +47,7 @@ GameObject* World::CreateObject(std::string_view name) {
     go->world_ = this;
     GameObject* raw = go.get();
     objects_.push_back(std::move(go));
+    ++structureRevision_;
     auto t = std::make_unique<Transform>();
     raw->transform_ = t.get();
     raw->Attach(std::move(t), 0);
@@ -80,7 +82,23 @@ void World::EndBatch() {
     }
 }
 
+const std::vector<std::pair<Component*, void*>>& World::MatchesOf(std::type_index type, CastFn cast) const {
+    TypeMatches* m = nullptr;
+    for (auto& [t, entry] : typeMatches_)
+        if (t == type) m = &entry;
+    if (!m) m = &typeMatches_.emplace_back(type, TypeMatches{}).second;
+    if (m->revision != structureRevision_) {
+        m->revision = structureRevision_;
+        m->items.clear();
+        for (const auto& o : objects_)
+            for (const auto& c : o->components_)
+                if (void* p = cast(c.get())) m->items.emplace_back(c.get(), p);
+    }
+    return m->items;
+}
+
 void World::OnComponentAdded(Component* c) {
+    ++structureRevision_;
     if (c->callbacks_ & Component::kUpdate) updaters_.push_back(c);
     if (c->callbacks_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
     if (!lifecycleEnabled) return;
@@ -300,6 +318,7 @@ void World::ReallyDestroy(GameObject* go) {
 void World::Compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
+    ++structureRevision_;
     auto dead = [](Component* c) { return c->dead_; };
     std::erase_if(updaters_, dead);
     std::erase_if(lateUpdaters_, dead);

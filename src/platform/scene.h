@@ -72,6 +72,8 @@ public:
     void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
+    // In creation order. The matches of each type are remembered until an object or component
+    // is added or removed, so repeated queries cost only their filtering.
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -139,6 +141,17 @@ private:
     std::vector<PendingDestroy> destroyScratch_;
     bool needsCompact_ = false;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+
+    // Components of one queried type (each with the pointer cast to that type), valid while
+    // `revision` equals structureRevision_.
+    struct TypeMatches {
+        uint64_t revision = ~0ull;
+        std::vector<std::pair<Component*, void*>> items;
+    };
+    using CastFn = void* (*)(Component*);
+    const std::vector<std::pair<Component*, void*>>& MatchesOf(std::type_index type, CastFn cast) const;
+    uint64_t structureRevision_ = 0;  // objects or components added or removed
+    mutable std::vector<std::pair<std::type_index, TypeMatches>> typeMatches_;
     SceneBuilder builder_;
     SceneExistsFn exists_;
     std::string sceneName_;
@@ -170,9 +183,11 @@ T* World::FindObjectOfType(bool includeInactive) const {
 
 template <class T>
 void World::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
-    for (const auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-        o->GetComponents<T>(out);
+    const auto& matches = MatchesOf(typeid(T), [](Component* c) -> void* { return dynamic_cast<T*>(c); });
+    for (const auto& [c, cast] : matches) {
+        const GameObject* o = c->gameObject();
+        if (c->destroyed() || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        out.push_back(static_cast<T*>(cast));
     }
 }
 

@@ -241,6 +241,41 @@ TEST_F(SceneTest, FindWithTagSkipsInactiveAndDestroyed) {
     EXPECT_EQ(world.FindWithTag("AdManager"), nullptr);
 }
 
+// Repeated type queries are answered from what the world remembers; every change of the world's
+// contents must show in the next answer.
+TEST_F(SceneTest, FindObjectsOfTypeSeesEveryChangeBetweenQueries) {
+    auto labels = [&](bool includeInactive = false) {
+        std::vector<Recorder*> found;
+        world.FindObjectsOfType(found, includeInactive);
+        std::string out;
+        for (Recorder* r : found) out += r->label + " ";
+        return out;
+    };
+    GameObject* a = nullptr;
+    GameObject* b = nullptr;
+    Make("a", &a);
+    Make("b", &b);
+    EXPECT_EQ(labels(), "a b ");
+    Make("c");
+    EXPECT_EQ(labels(), "a b c ") << "a new object";
+    GameObject* plain = GameObject::Create("plain", &world);
+    plain->AddComponent<Recorder>()->label = "d";
+    EXPECT_EQ(labels(), "a b c d ") << "a component added to an object";
+    b->SetActive(false);
+    EXPECT_EQ(labels(), "a c d ") << "inactive objects are left out";
+    EXPECT_EQ(labels(true), "a b c d ") << "unless asked for";
+    b->SetActive(true);
+    Destroy(a);
+    EXPECT_EQ(labels(), "b c d ") << "destroyed, still in memory until the frame ends";
+    Destroy(plain->GetComponent<Recorder>());
+    EXPECT_EQ(labels(), "b c ") << "a destroyed component";
+    Frame();
+    EXPECT_EQ(labels(), "b c ");
+    GameObject* copy = Instantiate(b);
+    copy->GetComponent<Recorder>()->label = "b2";
+    EXPECT_EQ(labels(), "b c b2 ");
+}
+
 TEST_F(SceneTest, TransformWorldPoseFollowsParents) {
     GameObject* p = GameObject::Create("p", &world);
     GameObject* c = GameObject::Create("c", &world);
