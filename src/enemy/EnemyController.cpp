@@ -373,14 +373,27 @@ void EnemyController::Die() {
     StartRoutine(SettleCorpse());
 }
 
-// A fallen body has told its story after a few seconds: it stays where it lies but stops being
-// simulated, so a level full of fallen enemies costs no more than one with none.
+// A fallen body has told its story once it lies still (or after a few seconds at most): it stays
+// where it lies but stops being simulated, so a level full of fallen enemies costs no more than
+// one with none.
 eng::Routine EnemyController::SettleCorpse() {
-    co_await eng::WaitForSeconds(kCorpseSettleSeconds);
+    co_await eng::WaitForSeconds(kCorpseMinSeconds);
+    for (float waited = kCorpseMinSeconds; waited < kCorpseSettleSeconds && !CorpseAtRest(); waited += kCorpseCheckSeconds)
+        co_await eng::WaitForSeconds(kCorpseCheckSeconds);
     for (const eng::Ref<eng::Rigidbody>& b : _ragdollBodies)
         if (eng::Rigidbody* rb = b.get()) rb->isKinematic = true;
     for (const eng::Ref<eng::Collider>& c : _ragdollColliders)
         if (eng::Collider* col = c.get()) col->SetEnabled(false);
+}
+
+bool EnemyController::CorpseAtRest() const {
+    for (const eng::Ref<eng::Rigidbody>& b : _ragdollBodies) {
+        const eng::Rigidbody* rb = b.get();
+        if (!rb || rb->isKinematic || rb->IsSleeping()) continue;
+        if (rb->velocity().sqrMagnitude() > kCorpseRestSpeed * kCorpseRestSpeed) return false;
+        if (rb->angularVelocity().sqrMagnitude() > kCorpseRestSpin * kCorpseRestSpin) return false;
+    }
+    return true;
 }
 
 void EnemyController::VarilExpoloid() {
@@ -390,6 +403,7 @@ void EnemyController::VarilExpoloid() {
     SetActive(_healthUI, false);
     ToggleRagdoll(true);
     ThrowWeapon();
+    StartRoutine(SettleCorpse());
 }
 
 void EnemyController::ToggleRagdoll(bool state) {

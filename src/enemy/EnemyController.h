@@ -98,7 +98,11 @@ public:
     void Fire() override;
     void Die() override;
     // Seconds a fallen body keeps tumbling before it is frozen where it lies.
-    static constexpr float kCorpseSettleSeconds = 3.0f;
+    static constexpr float kCorpseSettleSeconds = 3.0f;  // at most
+    static constexpr float kCorpseMinSeconds = 1.0f;     // at least, so every fall is seen
+    static constexpr float kCorpseCheckSeconds = 0.25f;
+    static constexpr float kCorpseRestSpeed = 0.3f;      // units per second, every bone
+    static constexpr float kCorpseRestSpin = 1.0f;       // radians per second, every bone
     void OnHit(int damage, eng::Vector3 bulletForward) override;
     void ToggleRagdoll(bool state) override;
 
@@ -113,6 +117,7 @@ public:
 
 private:
     eng::Routine SettleCorpse();
+    bool CorpseAtRest() const;
     void ApplyGoldSkin();
     void Aim();
     void ShowHealth();

@@ -887,6 +887,17 @@ struct PhysicsWorld::Impl {
         }
         b.compound->recalculateLocalAabb();
         btCollisionShape* want = b.children.empty() ? static_cast<btCollisionShape*>(b.empty.get()) : b.compound.get();
+        // A body made of one primitive on its own transform (a ragdoll bone, a crate) collides
+        // through that shape directly: its centre of mass is the shape's centre, so the compound
+        // would only wrap it at an identity offset, and every contact would pay for the wrapper.
+        // (The compound still gives the inertia, and primitives are rebuilt in place.)
+        if (b.children.size() == 1) {
+            const ColliderProxy& only = *b.children[0];
+            const bool primitive =
+                only.type == ShapeType::Box || only.type == ShapeType::Sphere || only.type == ShapeType::Capsule;
+            const bool unturned = std::fabs(std::fabs(only.childRel.getRotation().w()) - 1.0f) < 1e-6f;
+            if (only.t == t && primitive && unturned) want = only.shape.get();
+        }
         btRigidBody* body = b.body.get();
         DropPairs(body);
         if (body->getCollisionShape() != want) body->setCollisionShape(want);
