@@ -439,26 +439,48 @@ std::shared_ptr<Sprite> Add(std::string_view name, const uint8_t* rgba, int w, i
 
 void AddPixels(std::string_view name, const Pixels& p, Vector4 border = {}) { Add(name, p.rgba.data(), p.width, p.height, border); }
 
+struct LazySprite {
+    int width = 0, height = 0;
+    Vector4 border;
+    std::function<void()> paint;
+};
+std::map<std::string, LazySprite, std::less<>>& LazyPainters() {
+    static std::map<std::string, LazySprite, std::less<>> painters;
+    return painters;
+}
+
+// Gives a lazy sprite its place in the atlas (transparent until painted).
+void Reserve(std::string_view name, const LazySprite& lazy) {
+    if (std::shared_ptr<Sprite> s = Add(name, nullptr, lazy.width, lazy.height, lazy.border)) s->pending = true;
+}
+
+// A built-in sprite painted when first drawn (its place in the atlas is taken at once, so the
+// built-ins keep their order in Names()).
+void AddLazy(const char* name, int w, int h, Vector4 border, Pixels (*paint)(int, int)) {
+    RegisterLazy(name, w, h, border, [name, w, h, border, paint] { AddPixels(name, paint(w, h), border); });
+    Reserve(name, LazyPainters()[name]);
+}
+
 void MakeBuiltins() {
     Registry& reg = Reg();
     if (reg.builtinsMade) return;
     reg.builtinsMade = true;
     AddPixels("white", Solid(8));
-    AddPixels("rounded", RoundedRect(96, 96, 36), {40, 40, 40, 40});
-    AddPixels("rounded_outline", RoundedRect(96, 96, 36, 8), {40, 40, 40, 40});
-    AddPixels("pill", RoundedRect(128, 96, 48), {48, 47, 48, 47});
-    AddPixels("circle", Circle(128));
-    AddPixels("ring", Ring(128, 12));
-    AddPixels("glow", Glow(128));
-    AddPixels("gradient", MakeGradient(4, 64));
-    AddPixels("coin", MakeCoin(128));
-    AddPixels("crosshair", MakeCrosshair(128));
-    AddPixels("hand", MakeHand(160));
-    AddPixels("lock", MakeLock(128));
-    AddPixels("star", Star(128));
-    AddPixels("arrow", MakeArrow(128));
-    AddPixels("chevron", MakeChevron(128));
-    AddPixels("flag", MakeFlag(192, 64), {8, 8, 40, 8});
+    AddLazy("rounded", 96, 96, {40, 40, 40, 40}, [](int w, int h) { return RoundedRect(w, h, 36); });
+    AddLazy("rounded_outline", 96, 96, {40, 40, 40, 40}, [](int w, int h) { return RoundedRect(w, h, 36, 8); });
+    AddLazy("pill", 128, 96, {48, 47, 48, 47}, [](int w, int h) { return RoundedRect(w, h, 48); });
+    AddLazy("circle", 128, 128, {}, [](int w, int) { return Circle(w); });
+    AddLazy("ring", 128, 128, {}, [](int w, int) { return Ring(w, 12); });
+    AddLazy("glow", 128, 128, {}, [](int w, int) { return Glow(w); });
+    AddLazy("gradient", 4, 64, {}, [](int w, int h) { return MakeGradient(w, h); });
+    AddLazy("coin", 128, 128, {}, [](int w, int) { return MakeCoin(w); });
+    AddLazy("crosshair", 128, 128, {}, [](int w, int) { return MakeCrosshair(w); });
+    AddLazy("hand", 160, 160, {}, [](int w, int) { return MakeHand(w); });
+    AddLazy("lock", 128, 128, {}, [](int w, int) { return MakeLock(w); });
+    AddLazy("star", 128, 128, {}, [](int w, int) { return Star(w); });
+    AddLazy("arrow", 128, 128, {}, [](int w, int) { return MakeArrow(w); });
+    AddLazy("chevron", 128, 128, {}, [](int w, int) { return MakeChevron(w); });
+    AddLazy("flag", 192, 64, {8, 8, 40, 8}, [](int w, int h) { return MakeFlag(w, h); });
 }
 
 }  // namespace
@@ -509,22 +531,6 @@ Pixels Star(int size, float innerRatio) {
     return c.ToPixels();
 }
 
-namespace {
-struct LazySprite {
-    int width = 0, height = 0;
-    Vector4 border;
-    std::function<void()> paint;
-};
-std::map<std::string, LazySprite, std::less<>>& LazyPainters() {
-    static std::map<std::string, LazySprite, std::less<>> painters;
-    return painters;
-}
-
-// Gives a lazy sprite its place in the atlas (transparent until painted).
-void Reserve(std::string_view name, const LazySprite& lazy) {
-    if (std::shared_ptr<Sprite> s = Add(name, nullptr, lazy.width, lazy.height, lazy.border)) s->pending = true;
-}
-}  // namespace
 
 void RegisterLazy(std::string_view name, int width, int height, Vector4 border, std::function<void()> painter) {
     LazyPainters()[std::string(name)] = LazySprite{width, height, border, std::move(painter)};
