@@ -4,6 +4,27 @@
 
 #include <cstring>
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+// PNG data compressed by zlib at its fastest level: a screenshot is written while the game
+// waits, and stb's own compressor takes several times longer for a file barely smaller.
+unsigned char* FastZlib(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS FastZlib
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -40,9 +61,7 @@ bool Screenshot::Save(const std::string& pngPath, int width, int height) {
             dst[x * 3 + 2] = src[x * 4 + 2];
         }
     }
-    // Light compression: a screenshot is written while the game waits, and the deepest search
-    // takes several times longer for files only a little smaller.
-    stbi_write_png_compression_level = 2;
+    stbi_write_force_png_filter = 1;  // one filter for every row ("sub"), not a trial of all five
     if (!stbi_write_png(pngPath.c_str(), width, height, 3, rgb.data(), width * 3)) {
         Log::Write("Screenshot: cannot write " + pngPath);
         return false;
