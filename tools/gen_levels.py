@@ -34,6 +34,7 @@ CAMERA = {"upward": 0.26, "forward": -0.85, "dst": 11.0, "fov": 60}
 
 THEMES = {
     "meadow": {
+        "ambient": ("#6e7686", 70, 330),
         "sky": None,  # the environment's day sky
         "light": None,
         "road": "road_asphalt",
@@ -50,6 +51,7 @@ THEMES = {
         "backdrop": "hill_green",
     },
     "sunset": {
+        "ambient": ("#7a6a6a", 60, 300),
         "sky": "Sky_Sunset",
         "light": {"color": "#ffc58f", "intensity": 1.05},
         "road": "road_sunset",
@@ -67,6 +69,7 @@ THEMES = {
         "backdrop": "hill_autumn",
     },
     "desert": {
+        "ambient": ("#7d7a70", 70, 340),
         "sky": "Sky_Desert",
         "light": {"color": "#fff4dc", "intensity": 1.1},
         "road": "road_asphalt",
@@ -87,6 +90,7 @@ THEMES = {
 
 THEMES.update({
     "base": {
+        "ambient": ("#767062", 65, 320),
         "sky": "Sky_Golden",
         "light": {"color": "#ffe2b3", "intensity": 1.1},
         "road": "road_concrete",
@@ -104,6 +108,7 @@ THEMES.update({
         "backdrop": "hill_autumn",
     },
     "snow": {
+        "ambient": ("#7c8898", 50, 280),
         "sky": "Sky_Winter",
         "light": {"color": "#f2f8ff", "intensity": 1.05},
         "road": "road_snow",
@@ -120,6 +125,7 @@ THEMES.update({
         "backdrop": "hill_snow",
     },
     "blossom": {
+        "ambient": ("#747882", 70, 330),
         "sky": None,
         "light": {"color": "#fff6ec", "intensity": 1.05},
         "road": "road_asphalt",
@@ -898,7 +904,14 @@ def level_scene(level):
         obj("Middle", children=mid),
         obj("Far", children=far),
     ]))
-    return {"objects": objects}
+    return {"renderSettings": lighting(theme), "objects": objects}
+
+
+def lighting(theme):
+    """The scene's ambient light and distance fog: far scenery fades into the sky's horizon."""
+    ambient, fog_start, fog_end = theme["ambient"]
+    return {"ambientLight": ambient, "fog": True, "fogMatchesSky": True,
+            "fogStartDistance": fog_start, "fogEndDistance": fog_end}
 
 
 def kontrol_scene():

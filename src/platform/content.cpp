@@ -30,6 +30,7 @@
 #include "platform/assets.h"
 #include "platform/layers.h"
 #include "platform/log.h"
+#include "platform/material.h"
 #include "platform/models.h"
 #include "platform/reflect.h"
 #include "platform/resources.h"
@@ -896,6 +897,48 @@ void FileBuilder::ResolveOne(const PendingRef& p) {
 
 // ---- scenes ----
 
+// The scene's lighting block. Every key is checked; a bad value is reported and left at its
+// default, so one typo does not darken a whole level.
+void ApplyRenderSettings(const Json& rs, const std::string& rel, Sink& sink) {
+    const std::string path = Child("", "renderSettings");
+    if (!rs.is_object()) {
+        sink.Add(rel, path, "expected an object of lighting settings, got " + Show(rs));
+        return;
+    }
+    float start = RenderSettings::fogStartDistance, end = RenderSettings::fogEndDistance;
+    for (const auto& [k, v] : rs.items()) {
+        const std::string at = Child(path, k);
+        if (k == "ambientLight" || k == "fogColor") {
+            Color c;
+            if (!ReadColor(v, c)) {
+                sink.Add(rel, at, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1, got " + Show(v));
+                continue;
+            }
+            (k == "ambientLight" ? RenderSettings::ambientLight : RenderSettings::fogColor) = c;
+        } else if (k == "fog" || k == "fogMatchesSky") {
+            if (!v.is_boolean()) {
+                sink.Add(rel, at, "expected true or false, got " + Show(v));
+                continue;
+            }
+            (k == "fog" ? RenderSettings::fog : RenderSettings::fogMatchesSky) = v.get<bool>();
+        } else if (k == "fogStartDistance" || k == "fogEndDistance") {
+            if (!v.is_number() || !(v.get<double>() >= 0.0) || !std::isfinite(v.get<double>())) {
+                sink.Add(rel, at, "expected a distance of 0 or more, got " + Show(v));
+                continue;
+            }
+            (k == "fogStartDistance" ? start : end) = v.get<float>();
+        } else if (k != "comment") {
+            sink.Add(rel, at, "unknown key " + Quoted(k));
+        }
+    }
+    if (end <= start) {
+        sink.Add(rel, path, "fogEndDistance (" + Show(end) + ") must be greater than fogStartDistance (" + Show(start) + ")");
+        return;
+    }
+    RenderSettings::fogStartDistance = start;
+    RenderSettings::fogEndDistance = end;
+}
+
 bool BuildSceneWith(World& w, const std::string& name, Library& lib, Sink& sink) {
     if (!IsSafeContentName(name)) {
         sink.Add(SceneFile(name), "", "refused: " + Quoted(name) + " is not a safe scene name");
@@ -909,7 +952,8 @@ bool BuildSceneWith(World& w, const std::string& name, Library& lib, Sink& sink)
         return false;
     }
     for (const auto& [k, v] : doc.items())
-        if (k != "objects" && k != "comment") sink.Add(rel, Child("", k), "unknown key " + Quoted(k));
+        if (k != "objects" && k != "renderSettings" && k != "comment") sink.Add(rel, Child("", k), "unknown key " + Quoted(k));
+    if (doc.contains("renderSettings")) ApplyRenderSettings(doc["renderSettings"], rel, sink);
     CurrentWorldScope scope(w);
     w.BeginBatch();
     {

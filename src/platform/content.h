@@ -9,7 +9,10 @@
 // belong to the process-wide template World (resources.h).
 //
 // ---- Files (all below the asset directory, names checked by IsSafeContentName) ----
-//   scenes/<Name>.json      {"objects": [node, ...]}
+//   scenes/<Name>.json      {"objects": [node, ...], "renderSettings": {...}}
+//     "renderSettings" (optional) is the scene's lighting, applied before its objects are built:
+//     {"ambientLight": colour, "fog": true, "fogColor": colour, "fogMatchesSky": true,
+//      "fogStartDistance": 40, "fogEndDistance": 260}; keys left out keep their defaults.
 //   resources/<path>.json   {"root": node}            a prefab / resource: exactly one root
 //
 // ---- Nodes ----

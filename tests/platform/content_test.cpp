@@ -9,6 +9,7 @@
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/content.h"
+#include "platform/material.h"
 #include "platform/models.h"
 #include "platform/resources.h"
 #include "platform/safe_name.h"
@@ -407,6 +408,11 @@ const ErrorRow kErrorRows[] = {
     {"UnknownKey", nullptr, "scenes/UnknownKey.json", "/objects/0/positon", "unknown key 'positon'"},
     {"BadLayer", nullptr, "scenes/BadLayer.json", "/objects/0/layer", "unknown layer \"NoSuchLayer\""},
     {"BadListElement", nullptr, "scenes/BadListElement.json", "/objects/0/components/0/fields/numbers/1", "expected an integer"},
+    {"BadFogDistance", nullptr, "scenes/BadFogDistance.json", "/renderSettings/fogEndDistance", "expected a distance of 0 or more, got -5"},
+    {"FogEndsBeforeItStarts", nullptr, "scenes/FogEndsBeforeItStarts.json", "/renderSettings", "must be greater than fogStartDistance"},
+    {"BadAmbient", nullptr, "scenes/BadAmbient.json", "/renderSettings/ambientLight", "expected a colour"},
+    {"UnknownLightingKey", nullptr, "scenes/UnknownLightingKey.json", "/renderSettings/fogDensity", "unknown key 'fogDensity'"},
+    {"LightingNotAnObject", nullptr, "scenes/LightingNotAnObject.json", "/renderSettings", "expected an object of lighting settings"},
     // The errors of a prefab belong to the prefab's file, reported once however many instances.
     {"UsesBrokenPrefab", nullptr, "resources/BrokenPrefab.json", "/root/components/0/fields/nope", "unknown field 'nope'"},
     {nullptr, "SelfLoop", "resources/SelfLoop.json", "/root/children/0/prefab", "contains itself"},
@@ -421,9 +427,14 @@ TEST_F(ContentErrorsTest, EachBrokenFileReportsFileAndJsonPath) {
         World::SetCurrent(&w);
         std::vector<ContentError> errors;
         Log::BeginCapture();
+        RenderSettings::Reset();
         if (row.scene) Content::BuildScene(w, row.scene, &errors);
         else Content::LoadTemplate(row.prefab, &errors);
         auto logged = Log::EndCapture();
+        // A rejected lighting value keeps its default.
+        EXPECT_GT(RenderSettings::fogEndDistance, RenderSettings::fogStartDistance);
+        EXPECT_GE(RenderSettings::fogStartDistance, 0.0f);
+        RenderSettings::Reset();
         World::SetCurrent(&world);
         ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "no error" : errors.back().ToString());
         EXPECT_EQ(errors[0].file, row.file);
@@ -469,6 +480,25 @@ TEST_F(ContentErrorsTest, CheckAllReportsEveryBrokenFileOnce) {
         for (const auto& e : errors) ADD_FAILURE() << e.ToString();
     EXPECT_EQ(world.objectCount(), 0u);
     EXPECT_EQ(World::current(), &world);
+}
+
+// A scene's lighting block sets what it names before its objects exist; the rest keeps the
+// defaults the scene switch restored.
+TEST_F(ContentTest, SceneLightingBlockSetsFogAndAmbient) {
+    RenderSettings::Reset();
+    const float defaultStart = RenderSettings::fogStartDistance;
+    std::vector<ContentError> errors;
+    ASSERT_TRUE(Content::BuildScene(world, "Lit", &errors));
+    for (const auto& e : errors) ADD_FAILURE() << e.ToString();
+    EXPECT_TRUE(RenderSettings::fog);
+    EXPECT_FALSE(RenderSettings::fogMatchesSky);
+    EXPECT_NEAR(RenderSettings::ambientLight.r, 128 / 255.0f, 1e-3f);
+    EXPECT_NEAR(RenderSettings::fogColor.g, 0.8f, 1e-6f);
+    EXPECT_EQ(RenderSettings::EffectiveFogColor().b, RenderSettings::fogColor.b) << "fog does not follow the sky";
+    EXPECT_EQ(RenderSettings::fogStartDistance, defaultStart);
+    EXPECT_EQ(RenderSettings::fogEndDistance, 220.0f);
+    EXPECT_NE(Object("Lamp"), nullptr);
+    RenderSettings::Reset();
 }
 
 TEST_F(ContentTest, CheckAllOfCleanContentIsEmpty) {
