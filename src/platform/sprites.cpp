@@ -397,9 +397,9 @@ Registry& Reg() {
     return r;
 }
 
-// Adds or replaces a sprite. Null `rgba` only reserves a fresh place (left transparent).
+// Adds or replaces a sprite.
 std::shared_ptr<Sprite> Add(std::string_view name, const uint8_t* rgba, int w, int h, Vector4 border) {
-    if (w <= 0 || h <= 0) {
+    if (w <= 0 || h <= 0 || !rgba) {
         Log::Write("sprite '" + std::string(name) + "': empty image");
         return nullptr;
     }
@@ -408,7 +408,7 @@ std::shared_ptr<Sprite> Add(std::string_view name, const uint8_t* rgba, int w, i
     auto it = reg.byName.find(name);
     std::shared_ptr<Sprite> s = it != reg.byName.end() ? it->second : nullptr;
     int page, x, y;
-    if (s && s->width == w && s->height == h) {  // same size: overwrite in place
+    if (s && s->page >= 0 && s->width == w && s->height == h) {  // same size: overwrite in place
         const auto& pg = atlas.pages()[static_cast<size_t>(s->page)];
         page = s->page;
         x = static_cast<int>(std::lround(s->u0 * pg.width));
@@ -417,7 +417,7 @@ std::shared_ptr<Sprite> Add(std::string_view name, const uint8_t* rgba, int w, i
         Log::Write("sprite '" + std::string(name) + "': does not fit in the atlas");
         return nullptr;
     }
-    if (rgba) atlas.Write(page, x, y, rgba, w, h, true, false);
+    atlas.Write(page, x, y, rgba, w, h, true, false);
     if (!s) {
         s = std::make_shared<Sprite>();
         s->name = std::string(name);
@@ -449,9 +449,20 @@ std::map<std::string, LazySprite, std::less<>>& LazyPainters() {
     return painters;
 }
 
-// Gives a lazy sprite its place in the atlas (transparent until painted).
+// Makes the sprite of a lazy painter known (its size and border) without pixels or a place in
+// the atlas: both come when it is first drawn, so pictures that are only named take no room.
 void Reserve(std::string_view name, const LazySprite& lazy) {
-    if (std::shared_ptr<Sprite> s = Add(name, nullptr, lazy.width, lazy.height, lazy.border)) s->pending = true;
+    Registry& reg = Reg();
+    if (reg.byName.count(name) != 0) return;
+    auto s = std::make_shared<Sprite>();
+    s->name = std::string(name);
+    s->width = lazy.width;
+    s->height = lazy.height;
+    s->border = lazy.border;
+    s->page = -1;
+    s->pending = true;
+    reg.byName.emplace(s->name, s);
+    reg.order.push_back(s->name);
 }
 
 // A built-in sprite painted when first drawn (its place in the atlas is taken at once, so the
@@ -550,7 +561,7 @@ void Paint(Sprite& sprite) {
     paint();
     auto done = Reg().byName.find(name);
     if (done != Reg().byName.end() && done->second->pending) {
-        Log::Once("sprite '" + name + "': its painter did not register it at its declared size");
+        Log::Once("sprite '" + name + "': its painter did not register it");
         done->second->pending = false;
     }
 }

@@ -53,8 +53,8 @@ public:
 
     bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 
-    // A lazy sprite that has its place in the atlas but no pixels yet: the UI renderer paints it
-    // (Sprites::Paint) the first time it draws it.
+    // A lazy sprite known by its size but without pixels or a place in the atlas yet (page -1):
+    // the UI renderer paints it (Sprites::Paint) the first time it draws it.
     bool pending = false;
 };
 
@@ -76,7 +76,7 @@ bool Exists(std::string_view name);
 std::shared_ptr<Sprite> Register(std::string_view name, const uint8_t* rgba, int w, int h, Vector4 border = {});
 
 // Registers a painter for the sprite `name`, `width` x `height` pixels. Get hands out the sprite
-// at once (its size, border and place in the atlas are known) but the pixels are painted only
+// at once (its size and border are known) but the pixels are painted, and placed, only
 // when the UI renderer first draws it, so content that merely refers to many code-drawn
 // pictures (every weapon card of a shop, every flag of a leaderboard) costs nothing until one
 // is on screen, and a headless run never paints them. The painter must Register `name` at that

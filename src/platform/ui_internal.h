@@ -35,7 +35,9 @@ struct AtlasPage {
 
 class UIAtlas {
 public:
-    static constexpr int kPageSize = 2048;
+    // Pages start small (a first frame uploads and mipmaps all of one) and more are made as
+    // pictures are painted.
+    static constexpr int kPageSize = 1024;
     static constexpr int kGutter = 4;  // pixels around every image, filled with its edge pixels
 
     static UIAtlas& Get();

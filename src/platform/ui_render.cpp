@@ -35,7 +35,7 @@ struct SpriteUV {
 };
 
 SpriteUV UVOf(const Sprite* s) {
-    if (!s) {
+    if (!s || s->page < 0) {  // none, or a picture whose painter failed (logged)
         const UIAtlas& a = UIAtlas::Get();
         return {a.whiteU(), a.whiteV(), a.whiteU(), a.whiteV(), 0};
     }

@@ -589,6 +589,7 @@ TEST_F(UITest, FilledImageCoversTheFilledPart) {
     Image* img = MakeImage(canvas, "Bar", {0, 0}, {400, 200});
     img->sprite = Sprites::Get("circle");
     img->imageType = Image::Type::Filled;
+    UI::BuildBatch(world, 1080, 1920);  // a built-in picture gets its pixels and place when first drawn
     const float su0 = img->sprite->u0, su1 = img->sprite->u1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -629,6 +630,41 @@ TEST_F(UITest, SlicedImageKeepsItsCornersAndShrinksThemInSmallBoxes) {
 }
 
 // ---- sprites ----
+
+// A code-drawn picture is known by its size as soon as it is named, and painted (once) only when
+// an image first draws it; one that is never drawn is never painted.
+TEST_F(UITest, LazySpritesArePaintedWhenFirstDrawn) {
+    int paints = 0, neverPaints = 0;
+    auto paint = [&paints] {
+        ++paints;
+        const std::vector<uint8_t> px(64 * 32 * 4, 255);
+        Sprites::Register("ui_test_lazy", px.data(), 64, 32, {4, 4, 4, 4});
+    };
+    Sprites::RegisterLazy("ui_test_lazy", 64, 32, {4, 4, 4, 4}, paint);
+    Sprites::RegisterLazy("ui_test_lazy_unseen", 16, 16, {}, [&neverPaints] { ++neverPaints; });
+
+    std::shared_ptr<Sprite> lazy = Sprites::Get("ui_test_lazy");
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_EQ(lazy->width, 64);
+    EXPECT_EQ(lazy->height, 32);
+    EXPECT_TRUE(lazy->hasBorder());
+    EXPECT_TRUE(lazy->pending);
+    EXPECT_EQ(paints, 0) << "naming a picture does not paint it";
+    EXPECT_NE(Sprites::Get("ui_test_lazy_unseen"), nullptr);
+
+    GameObject* canvas = MakeCanvas();
+    Image* img = MakeImage(canvas, "Card", {0, 0}, {200, 100});
+    img->sprite = lazy;
+    UI::BuildBatch(world, 1080, 1920);
+    EXPECT_EQ(paints, 1);
+    EXPECT_FALSE(lazy->pending);
+    EXPECT_GE(lazy->page, 0);
+    EXPECT_LT(lazy->u0, lazy->u1);
+    EXPECT_EQ(Sprites::Get("ui_test_lazy"), lazy) << "the holders' sprite got the pixels";
+    UI::BuildBatch(world, 1080, 1920);
+    EXPECT_EQ(paints, 1) << "painted once";
+    EXPECT_EQ(neverPaints, 0);
+}
 
 TEST(SpritesTest, RegisteredSpritesReplaceInPlaceSoHoldersUpdate) {
     auto pixels = [](int w, int h, uint8_t r, uint8_t a) {
