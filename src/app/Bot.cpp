@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ads.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
@@ -87,6 +88,11 @@ bool Bot::PressResultButton(World& world, RawInput& raw) {
         nextButtonTapAt_ = Time::unscaledTime + 0.8;
         return true;
     };
+    // A full-screen ad covers the result screen: only its own close button can be pressed.
+    if (Ads().IsShowing()) {
+        if (Button* close = FindActiveButton(world, kOnwards[0])) return tap(close);
+        return false;
+    }
     for (auto name : kOnwards)
         if (Button* b = FindActiveButton(world, name)) {
             if (name == "ContinueButton" || name == "NextButton" || name == "RetryButton") multiClaimTaps_ = 0;

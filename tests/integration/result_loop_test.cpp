@@ -83,7 +83,9 @@ TEST_F(ResultLoop, FiveLevelsPayWhatTheySayAndProgressMatchesTheStore) {
         EXPECT_EQ(e["level"].asInt(), level);
         const int paid = e["paid"].asInt(), earned = e["AddMoney"].asInt();
         EXPECT_GE(earned, 10) << "earnings are never below 10";
-        EXPECT_TRUE(paid == earned || paid == earned * 5) << e.Dump();
+        // Every video finishes, so every claim is the multiplied one (the player waits out an
+        // interstitial before pressing anything).
+        EXPECT_EQ(paid, earned * 5) << e.Dump();
         balance += paid;
         EXPECT_EQ(e["coins"].asInt(), balance) << e.Dump();
         if (e["result"].asString() == "win") {
