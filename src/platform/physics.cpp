@@ -284,6 +284,9 @@ struct PhysicsWorld::Impl {
         // fewer solver passes keep a level full of them cheap.
         dyn.getSolverInfo().m_numIterations = kSolverIterations;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Moving bodies find their new pairs in one tree-against-tree pass per step instead of one
+        // search per moved body (a falling ragdoll moves eleven at once).
+        broadphase.m_deferedcollide = true;
         watches.reserve(512);
         all.reserve(512);
         bodies.reserve(64);
