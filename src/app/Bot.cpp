@@ -54,8 +54,10 @@ void Extent(GameObject* go, float& lo, float& hi) {
 // plain claims when no video pays, then whatever moves on to the next level.
 constexpr std::string_view kMultiClaims[] = {"ClaimMultiButton", "DynamicClaimMultiButton", "FailClaimMultiButton"};
 constexpr std::string_view kPlainClaims[] = {"ClaimButton", "DynamicClaimButton", "NoThanksButton"};
+// The close button of the test ad screen shown in a window.
+constexpr std::string_view kAdCloseButton = "TestAdCloseButton";
 // Later screens open over earlier ones, so the buttons of the later ones come first.
-constexpr std::string_view kOnwards[] = {"TestAdCloseButton", "TakeWeaponButton", "RewardNoThanksButton",
+constexpr std::string_view kOnwards[] = {kAdCloseButton, "TakeWeaponButton", "RewardNoThanksButton",
                                          "NextButton", "ContinueButton", "RetryButton"};
 // A rewarded claim that did not move the screen on (no video, a skipped or failed one) is given
 // up after this many taps, and the plain claim taken, as a player would.
@@ -90,7 +92,7 @@ bool Bot::PressResultButton(World& world, RawInput& raw) {
     };
     // A full-screen ad covers the result screen: only its own close button can be pressed.
     if (Ads().IsShowing()) {
-        if (Button* close = FindActiveButton(world, kOnwards[0])) return tap(close);
+        if (Button* close = FindActiveButton(world, kAdCloseButton)) return tap(close);
         return false;
     }
     for (auto name : kOnwards)
