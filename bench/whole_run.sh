@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-run figures of the real binary, on one core:
-#  - game seconds per wall second of a headless bot run of every built-in level;
+#  - game seconds per wall second of a headless bot run of some built-in levels, and of ten
+#    levels in a row through their result screens;
 #  - cold start to the first rendered frame (headless EGL), best of five.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,16 @@ print(f"{e['scene']}: {e['game_seconds']:.1f} game s in {e['wall_ms']} ms wall -
       f"{e['game_seconds'] / max(e['wall_ms'], 1) * 1000:.0f} game s per wall s")
 PY
 done
+
+# Ten levels in a row from a fresh store, through every result screen and level load.
+rm -rf "$tmp/d"
+line=$(taskset -c 0 "$bin" --headless --bot --levels 10 --ads finish --quiet --data-dir "$tmp/d" | grep '"event":"exit"')
+python3 - "$line" <<'PY'
+import json, sys
+e = json.loads(sys.argv[1])
+print(f"ten levels from a fresh store: {e['game_seconds']:.1f} game s in {e['wall_ms']} ms wall -> "
+      f"{e['game_seconds'] / max(e['wall_ms'], 1) * 1000:.0f} game s per wall s")
+PY
 
 best=999999
 for i in 1 2 3 4 5; do
