@@ -2,10 +2,13 @@
 //
 // Every sprite lives in the UI atlas (shared with the font glyphs, so an image and a label draw
 // in the same batch). Pixels are kept on the CPU and uploaded to the GPU by the UI renderer the
-// next time it draws, so sprites can be made headless and before a GL context exists.
+// next time it draws, so sprites can be made headless and before a GL context exists. A sprite's
+// place in the atlas (page, u0..v1) is valid once it has pixels: a lazy one gets them when first
+// drawn.
 //
-// Built-in sprites are drawn procedurally (no image files) the first time any sprite is asked
-// for. They are white (or neutral) so Image::color tints them, except the coin:
+// Built-in sprites are drawn procedurally (no image files): all are known once any sprite is
+// asked for, and each is painted when an image first draws it (see RegisterLazy). They are white
+// (or neutral) so Image::color tints them, except the coin:
 //   "white"            solid white square (what an Image without a sprite draws)
 //   "rounded"          rounded rectangle, sliced: buttons and panels (border 40 px)
 //   "rounded_outline"  the outline of "rounded", sliced (border 40 px)
