@@ -6,8 +6,11 @@
 // - A static collider or any trigger is its own btCollisionObject (flagged static; triggers
 //   also have no contact response).
 // - A Rigidbody is a btRigidBody whose shape is a compound of its solid colliders (an empty
-//   shape while it has none). The body origin sits at the centre of mass `com`, given in the
-//   Rigidbody transform's frame (position + rotation, no scale).
+//   shape while it has none; the one primitive itself when that is all it has, on its own
+//   transform). The body origin sits at the centre of mass `com`, given in the Rigidbody
+//   transform's frame (position + rotation, no scale).
+// - A kinematic body without solid parts (not jointed to a dynamic one) is dormant: out of
+//   Bullet, with its joints, until that changes (see UpdateMembership).
 // - Bullet objects are created the first time a component is placed and parked (filtered out
 //   of pairs, rays and the solver) while it is disabled, so toggling pooled objects reuses them.
 // - Pairs only form when a trigger is involved or one side is a dynamic body, and only between
