@@ -58,7 +58,12 @@ Vector3 AnimationClip::Sample(const std::vector<Vector3Key>& keys, float t) {
 }
 Quaternion AnimationClip::Sample(const std::vector<RotationKey>& keys, float t) {
     if (keys.empty()) return Quaternion::identity();
-    return SampleKeys(keys, t, [](const Quaternion& a, const Quaternion& b, float u) { return Quaternion::Slerp(a, b, u); });
+    return SampleKeys(keys, t, [](const Quaternion& a, const Quaternion& b, float u) {
+        // Neighbouring keys of a character clip are seldom more than twenty degrees apart; there a
+        // normalised lerp strays from the slerp by under a tenth of a degree for a fraction of the
+        // cost (dozens of bones per character per frame). Keys further apart get the slerp.
+        return std::fabs(Quaternion::Dot(a, b)) > 0.985f ? Quaternion::Lerp(a, b, u) : Quaternion::Slerp(a, b, u);
+    });
 }
 float AnimationClip::Sample(const std::vector<FloatKey>& keys, float t) {
     return SampleKeys(keys, t, [](float a, float b, float u) { return a + (b - a) * u; });

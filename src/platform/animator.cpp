@@ -590,8 +590,9 @@ struct Animator::Impl::Advancer {
                 t->SetLocalPosition(b.outPos = b.restPos);
             }
             if (any & kRot) {
-                Quaternion q = (s.fading ? Quaternion::Slerp(m0 & kRot ? b.rot[0] : b.restRot,
-                                                             m1 & kRot ? b.rot[1] : b.restRot, w)
+                // A cross-fade blends the two poses by normalised lerp, as weighted pose blending does.
+                Quaternion q = (s.fading ? Quaternion::Lerp(m0 & kRot ? b.rot[0] : b.restRot,
+                                                            m1 & kRot ? b.rot[1] : b.restRot, w)
                                          : b.rot[0])
                                    .normalized();
                 if (!(t->localRotation() == q)) t->SetLocalRotation(q);

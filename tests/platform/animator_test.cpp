@@ -317,6 +317,28 @@ TEST_F(AnimatorTest, SpeedsMultiply) {
 
 // ---- sampling ----
 
+// Rotation keys a few degrees apart and keys far apart both turn at an even rate between keys.
+TEST(AnimationClipTest, RotationBetweenKeysTurnsEvenly) {
+    struct Case {
+        float fromYaw, toYaw, at, wantYaw;
+    };
+    const Case cases[] = {
+        {0, 20, 0.3f, 6.0f},    // close keys
+        {0, 20, 0.75f, 15.0f},
+        {-5, 5, 0.5f, 0.0f},
+        {0, 120, 0.25f, 30.0f},  // far apart
+        {0, 170, 0.5f, 85.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<RotationKey> keys = {{0.0f, Quaternion::Euler(0, c.fromYaw, 0), 0, 0},
+                                         {1.0f, Quaternion::Euler(0, c.toYaw, 0), 0, 0}};
+        const Quaternion q = AnimationClip::Sample(keys, c.at);
+        EXPECT_NEAR(q.eulerAngles().y > 180 ? q.eulerAngles().y - 360 : q.eulerAngles().y, c.wantYaw, 0.1f)
+            << c.fromYaw << " to " << c.toYaw << " at " << c.at;
+        EXPECT_NEAR(Quaternion::Dot(q, q), 1.0f, 1e-5f);
+    }
+}
+
 TEST_F(AnimatorTest, ClipSamplingInterpolatesKeysAndWrapsLoops) {
     auto clip = std::make_shared<AnimationClip>();
     clip->AddPositionKey("Body", 0, {0, 0, 0});
