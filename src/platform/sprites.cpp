@@ -451,9 +451,9 @@ std::map<std::string, LazySprite, std::less<>>& LazyPainters() {
 
 // Makes the sprite of a lazy painter known (its size and border) without pixels or a place in
 // the atlas: both come when it is first drawn, so pictures that are only named take no room.
-void Reserve(std::string_view name, const LazySprite& lazy) {
+std::shared_ptr<Sprite> Reserve(std::string_view name, const LazySprite& lazy) {
     Registry& reg = Reg();
-    if (reg.byName.count(name) != 0) return;
+    if (auto it = reg.byName.find(name); it != reg.byName.end()) return it->second;
     auto s = std::make_shared<Sprite>();
     s->name = std::string(name);
     s->width = lazy.width;
@@ -463,10 +463,11 @@ void Reserve(std::string_view name, const LazySprite& lazy) {
     s->pending = true;
     reg.byName.emplace(s->name, s);
     reg.order.push_back(s->name);
+    return s;
 }
 
-// A built-in sprite painted when first drawn (its place in the atlas is taken at once, so the
-// built-ins keep their order in Names()).
+// A built-in sprite painted when first drawn (it is known at once, so the built-ins keep their
+// order in Names()).
 void AddLazy(const char* name, int w, int h, Vector4 border, Pixels (*paint)(int, int)) {
     RegisterLazy(name, w, h, border, [name, w, h, border, paint] { AddPixels(name, paint(w, h), border); });
     Reserve(name, LazyPainters()[name]);
@@ -551,18 +552,16 @@ void Paint(Sprite& sprite) {
     if (!sprite.pending) return;
     auto& painters = LazyPainters();
     auto it = painters.find(sprite.name);
-    const std::string name = sprite.name;
     if (it == painters.end()) {
         sprite.pending = false;
         return;
     }
     std::function<void()> paint = std::move(it->second.paint);
     painters.erase(it);
-    paint();
-    auto done = Reg().byName.find(name);
-    if (done != Reg().byName.end() && done->second->pending) {
-        Log::Once("sprite '" + name + "': its painter did not register it");
-        done->second->pending = false;
+    paint();  // registering the name fills this very sprite and clears `pending`
+    if (sprite.pending) {
+        Log::Once("sprite '" + sprite.name + "': its painter did not register it");
+        sprite.pending = false;
     }
 }
 
@@ -570,10 +569,7 @@ std::shared_ptr<Sprite> Get(std::string_view name) {
     MakeBuiltins();
     Registry& reg = Reg();
     if (auto it = reg.byName.find(name); it != reg.byName.end()) return it->second;
-    if (auto lazy = LazyPainters().find(name); lazy != LazyPainters().end()) {
-        Reserve(name, lazy->second);
-        if (auto it = reg.byName.find(name); it != reg.byName.end()) return it->second;
-    }
+    if (auto lazy = LazyPainters().find(name); lazy != LazyPainters().end()) return Reserve(name, lazy->second);
     Log::Once("sprite '" + std::string(name) + "' does not exist");
     return nullptr;
 }
@@ -586,10 +582,6 @@ bool Exists(std::string_view name) {
 
 std::shared_ptr<Sprite> Register(std::string_view name, const uint8_t* rgba, int w, int h, Vector4 border) {
     MakeBuiltins();
-    if (!rgba) {
-        Log::Write("sprite '" + std::string(name) + "': empty image");
-        return nullptr;
-    }
     return Add(name, rgba, w, h, border);
 }
 
