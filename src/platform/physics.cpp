@@ -691,7 +691,7 @@ struct PhysicsWorld::Impl {
         if (refilter && b.placed) {
             UpdateMembership(b);
             for (JointProxy* jp : b.joints)
-                if (BodyProxy* other = jp->a == &b ? jp->b : jp->a; other && other->placed) UpdateMembership(*other);
+                if (BodyProxy* other = OtherSide(*jp, b); other && other->placed) UpdateMembership(*other);
             DropPairs(body);
             RefreshPairs(body);
         }
@@ -704,11 +704,22 @@ struct PhysicsWorld::Impl {
     // at the size of what can really be hit.
     static bool Dormant(const BodyProxy& b) {
         if (!b.kinematic || !b.children.empty()) return false;
-        for (const JointProxy* jp : b.joints) {
-            const BodyProxy* other = jp->a == &b ? jp->b : jp->a;
-            if (other && !other->kinematic) return false;
-        }
+        for (const JointProxy* jp : b.joints)
+            if (const BodyProxy* other = OtherSide(*jp, b); other && !other->kinematic) return false;
         return true;
+    }
+
+    // The body a joint links `b` to (null: the world).
+    static BodyProxy* OtherSide(const JointProxy& jp, const BodyProxy& b) { return jp.a == &b ? jp.b : jp.a; }
+
+    // Runs `pass` over the body lists until a pass moves no body between them (a move reorders
+    // the lists under the pass, so a body may have been skipped; passes are idempotent).
+    template <class Pass>
+    void UntilMembershipSettles(Pass pass) {
+        for (uint32_t seen = ~membershipChanges; seen != membershipChanges;) {
+            seen = membershipChanges;
+            pass();
+        }
     }
 
     // Adds or removes a placed body (and the joints that need it) to match `Dormant`. A body that
@@ -999,10 +1010,8 @@ struct PhysicsWorld::Impl {
             PlaceCollider(*p);
         }
         pendingColliders.clear();
-        // A rebuild may move a body between the lists (see UpdateMembership); a pass that saw a
-        // move is repeated so no dirty body is skipped.
-        for (uint32_t seen = ~membershipChanges; seen != membershipChanges;) {
-            seen = membershipChanges;
+        // A rebuild may move a body between the lists (see UpdateMembership).
+        UntilMembershipSettles([&] {
             for (size_t i = 0; i < bodies.size(); ++i)
                 if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
             if (dormantShapeDirty) {
@@ -1010,7 +1019,7 @@ struct PhysicsWorld::Impl {
                 for (size_t i = dormant.size(); i-- > 0;)
                     if (i < dormant.size() && dormant[i]->shapeDirty) RebuildBody(*dormant[i]);
             }
-        }
+        });
         size_t keep = 0;
         for (size_t i = 0; i < pendingJoints.size(); ++i) {
             JointProxy* jp = pendingJoints[i];
@@ -1088,11 +1097,9 @@ struct PhysicsWorld::Impl {
             w.stamp = s;
             OnColliderMoved(*w.p);
         }
-        for (BodyProxy* b : bodies) {
-            // A dormant body is out of Bullet: its pose is pushed when it comes back.
-            if (!b->inWorld) continue;
+        // Dormant bodies are not on this list: their pose is pushed when they come back.
+        for (BodyProxy* b : bodies)
             if (b->t->changeStamp() != b->stamp) OnBodyMoved(*b);
-        }
         if (resolveNeeded) Resolve();
         syncedGlobal = Transform::globalChangeCount();
         syncedWatches = watches.size();
@@ -1110,11 +1117,9 @@ struct PhysicsWorld::Impl {
                     DropPairs(p->object.get());
                     RefreshPairs(p->object.get());
                 }
-            for (BodyProxy* b : bodies) {
-                b->shapeDirty = true;
-                resolveNeeded = true;
-            }
+            for (BodyProxy* b : bodies) MarkShapeDirty(*b);
             for (BodyProxy* b : dormant) MarkShapeDirty(*b);
+            if (!bodies.empty() || !dormant.empty()) resolveNeeded = true;
         }
         for (Watch& w : watches) {
             ColliderProxy& p = *w.p;
@@ -1140,14 +1145,12 @@ struct PhysicsWorld::Impl {
         }
         // A dormant body only leaves its state by turning dynamic (a part comes through the
         // collider's placement); its other settings are taken then. A change of kinematic state
-        // may move bodies between the lists: a pass that saw a move is repeated (applying the
-        // settings again changes nothing).
-        for (uint32_t seen = ~membershipChanges; seen != membershipChanges;) {
-            seen = membershipChanges;
+        // may move bodies between the lists.
+        UntilMembershipSettles([&] {
             for (size_t i = 0; i < bodies.size(); ++i) ApplyBodyParams(*bodies[i], false);
             for (size_t i = dormant.size(); i-- > 0;)
                 if (i < dormant.size() && !dormant[i]->rb->isKinematic) ApplyBodyParams(*dormant[i], false);
-        }
+        });
     }
 
     // Dynamic bodies' poses back to their transforms, parents first.
