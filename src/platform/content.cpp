@@ -384,6 +384,8 @@ int HexDigit(char c) {
     return -1;
 }
 
+constexpr const char* kColourExpected = "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1";
+
 bool ReadColor(const Json& v, Color& out) {
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
@@ -672,7 +674,7 @@ bool FileBuilder::SetValue(Component* comp, const FieldInfo& f, FieldKind kind, 
         }
         case FieldKind::Color: {
             Color c;
-            if (!ReadColor(v, c)) return fail("expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1");
+            if (!ReadColor(v, c)) return fail(kColourExpected);
             *static_cast<Color*>(addr) = c;
             return true;
         }
@@ -911,7 +913,7 @@ void ApplyRenderSettings(const Json& rs, const std::string& rel, Sink& sink) {
         if (k == "ambientLight" || k == "fogColor") {
             Color c;
             if (!ReadColor(v, c)) {
-                sink.Add(rel, at, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1, got " + Show(v));
+                sink.Add(rel, at, std::string(kColourExpected) + ", got " + Show(v));
                 continue;
             }
             (k == "ambientLight" ? RenderSettings::ambientLight : RenderSettings::fogColor) = c;

@@ -1,12 +1,10 @@
 #include "platform/screenshot.h"
 
 #include <epoxy/gl.h>
-
-#include <cstring>
-
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // PNG data compressed by zlib at its fastest level: a screenshot is written while the game
