@@ -130,20 +130,7 @@ The screen of the built-in test ads (desktop and headless builds). Made by tools
 
 
 def main(argv):
-    files = {"resources/UI/TestAd.json": test_ad()}
-    if "--list" in argv:
-        for rel in sorted(files):
-            print(rel)
-        print("resources/UI/TestAd.md")
-        return 0
-    for rel in sorted(files):
-        gen_common.write_json(rel, files[rel])
-    note = os.path.join(gen_common.ASSET_DIR, "resources/UI/TestAd.md")
-    old = open(note, encoding="utf-8").read() if os.path.exists(note) else None
-    if old != NOTE:
-        with open(note, "w", encoding="utf-8") as f:
-            f.write(NOTE)
-    return 0
+    return gen_common.run("gen_ads", {"resources/UI/TestAd.json": test_ad()}, argv, {"resources/UI/TestAd.md": NOTE})
 
 
 if __name__ == "__main__":

@@ -89,7 +89,11 @@ def dumps(value, indent=0, width=110):
 
 def write_json(rel_path, data):
     """Writes assets/<rel_path> when its text changed. Returns the absolute path."""
-    text = dumps(clean(data)) + "\n"
+    return write_text(rel_path, dumps(clean(data)) + "\n")
+
+
+def write_text(rel_path, text):
+    """Writes assets/<rel_path> when its text changed. Returns the absolute path."""
     path = os.path.join(ASSET_DIR, rel_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     old = None
@@ -122,3 +126,21 @@ def shade(h, k):
         return rgb_hex([v * k for v in c])
     t = min(1.0, k - 1)
     return rgb_hex([v + (1 - v) * t for v in c])
+
+
+def run(tool, json_files, argv, text_files=None):
+    """The command line of a generator: `--list` prints the files it makes, otherwise it writes
+    the changed ones (JSON documents and plain texts) and says how many changed."""
+    text_files = text_files or {}
+    if "--list" in argv:
+        for rel in sorted(list(json_files) + list(text_files)):
+            print(rel)
+        return 0
+    for rel in sorted(json_files):
+        write_json(rel, json_files[rel])
+    for rel in sorted(text_files):
+        write_text(rel, text_files[rel])
+    print("%s: %d files, %d changed" % (tool, len(written), len(changed)))
+    for rel in changed:
+        print("  wrote assets/" + rel)
+    return 0

@@ -506,26 +506,9 @@ def files():
     }
 
 
-def write_text(rel, body):
-    path = os.path.join(gen_common.ASSET_DIR, rel)
-    old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-    if old != body:
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(body)
-
-
 def main(argv):
-    out = files()
     notes = {"resources/UI/%s.md" % name: body for name, body in NOTES.items()}
-    if "--list" in argv:
-        for rel in sorted(list(out) + list(notes)):
-            print(rel)
-        return 0
-    for rel in sorted(out):
-        gen_common.write_json(rel, out[rel])
-    for rel in sorted(notes):
-        write_text(rel, notes[rel])
-    return 0
+    return gen_common.run("gen_hud", files(), argv, notes)
 
 
 if __name__ == "__main__":

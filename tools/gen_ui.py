@@ -717,17 +717,9 @@ def main(argv):
     """python3 tools/gen_ui.py [--list]: writes the files above (the level base itself is written
     by tools/gen_content.py through hud_canvas)."""
     import gen_common
-    if "--list" in argv:
-        for rel in sorted(extra_files()):
-            print(rel)
-        return
-    for rel, data in sorted(extra_files().items()):
-        gen_common.write_json(rel, data)
-    print("gen_ui: %d files, %d changed" % (len(gen_common.written), len(gen_common.changed)))
-    for rel in gen_common.changed:
-        print("  wrote assets/" + rel)
+    return gen_common.run("gen_ui", extra_files(), argv)
 
 
 if __name__ == "__main__":
     import sys
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

@@ -881,17 +881,7 @@ def all_files():
 
 
 def main(argv):
-    files = all_files()
-    if "--list" in argv:
-        for rel in sorted(files):
-            print(rel)
-        return 0
-    for rel in sorted(files):
-        gen_common.write_json(rel, files[rel])
-    print("gen_weapons: %d files, %d changed" % (len(gen_common.written), len(gen_common.changed)))
-    for rel in gen_common.changed:
-        print("  wrote assets/" + rel)
-    return 0
+    return gen_common.run("gen_weapons", all_files(), argv)
 
 
 if __name__ == "__main__":
