@@ -26,6 +26,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_common  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -265,24 +268,9 @@ def files():
 
 
 def main(argv):
-    out = files()
-    if "--list" in argv:
-        for rel in sorted(out):
-            print("assets/" + rel)
-        return 0
-    for rel in sorted(out):
-        text = json.dumps(out[rel], indent=2, sort_keys=False) + "\n"
-        path = os.path.join(ASSETS, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        old = None
-        if os.path.exists(path):
-            with open(path, encoding="utf-8") as f:
-                old = f.read()
-        if old != text:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-            print("wrote assets/" + rel)
-    return 0
+    # Written in json.dumps's own layout (these files predate the shared formatter).
+    texts = {rel: json.dumps(doc, indent=2, sort_keys=False) + "\n" for rel, doc in files().items()}
+    return gen_common.run("gen_bullets", {}, argv, texts)
 
 
 if __name__ == "__main__":
