@@ -26,14 +26,8 @@ def comp(type_name, fields=None, id=None, enabled=None):
     return c
 
 
-def obj(name, pos=None, rot=None, scale=None, components=None, children=None, id=None, tag=None, layer=None,
-        active=None, comment=None):
-    n = {}
-    if id is not None:
-        n["id"] = id
-    n["name"] = name
-    if comment:
-        n["comment"] = comment
+def _tag_and_pose(n, tag, layer, active, pos, rot, scale):
+    """The keys every placed node may carry, left out at their defaults."""
     if tag:
         n["tag"] = tag
     if layer is not None:
@@ -50,6 +44,17 @@ def obj(name, pos=None, rot=None, scale=None, components=None, children=None, id
                 n["scale"] = scale
         elif any(v != 1 for v in scale):
             n["scale"] = list(scale)
+
+
+def obj(name, pos=None, rot=None, scale=None, components=None, children=None, id=None, tag=None, layer=None,
+        active=None, comment=None):
+    n = {}
+    if id is not None:
+        n["id"] = id
+    n["name"] = name
+    if comment:
+        n["comment"] = comment
+    _tag_and_pose(n, tag, layer, active, pos, rot, scale)
     if components:
         n["components"] = components
     if children:
@@ -65,22 +70,7 @@ def model_node(model, pos=(0, 0, 0), rot=None, scale=None, name=None, id=None, a
     n["model"] = model
     if name:
         n["name"] = name
-    if tag:
-        n["tag"] = tag
-    if layer is not None:
-        n["layer"] = layer
-    if active is not None:
-        n["active"] = active
-    if any(v != 0 for v in pos):
-        n["position"] = list(pos)
-    if rot is not None and any(v != 0 for v in rot):
-        n["rotation"] = list(rot)
-    if scale is not None:
-        if isinstance(scale, (int, float)):
-            if scale != 1:
-                n["scale"] = scale
-        elif any(v != 1 for v in scale):
-            n["scale"] = list(scale)
+    _tag_and_pose(n, tag, layer, active, pos, rot, scale)
     if components:
         n["components"] = components
     if overrides:
