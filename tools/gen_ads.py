@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_common  # noqa: E402
-from gen_nodes import Ids, comp, obj, ref  # noqa: E402
+from gen_nodes import Ids, comp, obj, rect, ref, ui  # noqa: E402
 
 WHITE = "#ffffff"
 OUTLINE = "#10172af0"
@@ -32,15 +32,6 @@ GREY = "#5b6478"
 
 # Above every screen of the level (their canvases sort at 0 to 50).
 SORTING_ORDER = 1000
-
-
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
-    f = {"anchorMin": list(anchor), "anchorMax": list(anchor)}
-    if pivot is not None:
-        f["pivot"] = list(pivot)
-    f["anchoredPosition"] = list(pos)
-    f["sizeDelta"] = list(size)
-    return comp("RectTransform", f)
 
 
 def stretch():
@@ -61,10 +52,6 @@ def text(s, size, color=WHITE, id=None):
     return comp("Text", {"text": s, "fontSize": size, "color": color, "alignment": "MiddleCenter",
                          "raycastTarget": False, "horizontalOverflow": "Overflow", "outlineColor": OUTLINE,
                          "outlineWidth": 4.0}, id=id)
-
-
-def ui(name, rt, components=None, children=None, active=None, id=None):
-    return obj(name, components=[rt] + (components or []), children=children, active=active, id=id)
 
 
 def button(name, anchor, pos, size, color, caption, target_id, method, id):

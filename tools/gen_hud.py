@@ -28,7 +28,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_common  # noqa: E402
-from gen_nodes import Ids, comp, obj, ref  # noqa: E402
+from gen_nodes import Ids, comp, obj, rect, ref, ui  # noqa: E402
 
 WHITE = "#ffffff"
 NAVY = "#14213d"
@@ -43,15 +43,6 @@ CYAN = "#37d5ff"
 PINK = "#ff5fa2"
 
 # ---- node helpers ----
-
-
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
-    f = {"anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor)}
-    if pivot is not None:
-        f["pivot"] = list(pivot)
-    f["anchoredPosition"] = list(pos)
-    f["sizeDelta"] = list(size)
-    return comp("RectTransform", f)
 
 
 def stretch(inset=0):
@@ -77,10 +68,6 @@ def text(s, size, color=WHITE, align="MiddleCenter", outline=5.0, shadow=(0, -5)
         f["shadowOffset"] = list(shadow)
         f["shadowColor"] = "#00000066"
     return comp("Text", f, id=id)
-
-
-def ui(name, rt, components=None, children=None, active=None, id=None, rot=None):
-    return obj(name, components=[rt] + (components or []), children=children, active=active, id=id, rot=rot)
 
 
 def label(name, s, rt, size, color=WHITE, align="MiddleCenter", outline=5.0, shadow=(0, -5), id=None, tid=None,

@@ -107,3 +107,22 @@ def trigger_box(name, pos, size, tag, components=None, id=None):
     """A static trigger volume on the Trigger layer."""
     return obj(name, pos=pos, tag=tag, layer="Trigger", id=id,
                components=[comp("BoxCollider", {"isTrigger": True, "size": list(size)})] + (components or []))
+
+
+# ---- UI nodes ----
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    """A RectTransform: anchored at `anchor` (to `anchor_max` when stretched), `size` in canvas units."""
+    f = {"anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor)}
+    if pivot is not None:
+        f["pivot"] = list(pivot)
+    f["anchoredPosition"] = list(pos)
+    f["sizeDelta"] = list(size)
+    return comp("RectTransform", f)
+
+
+def ui(name, rt, components=None, children=None, active=None, id=None, rot=None, tag=None):
+    """A UI object: its RectTransform `rt` first, then its other components."""
+    return obj(name, components=[rt] + (components or []), children=children, active=active, id=id, rot=rot,
+               tag=tag)

@@ -14,7 +14,7 @@ not take raycasts: only buttons (and the full-screen tap area under everything) 
 finger, so a tap anywhere that is not a button starts the run.
 """
 
-from gen_nodes import comp, obj, prefab_node, ref
+from gen_nodes import comp, obj, prefab_node, rect, ref, ui
 
 WHITE = "#ffffff"
 DARK = "#14213dcc"       # translucent navy behind HUD widgets
@@ -24,15 +24,6 @@ GREEN = "#3ddc84"
 ORANGE = "#ff8a1f"
 RED = "#ff3b3b"
 BLUE = "#2f80ed"
-
-
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
-    f = {"anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor)}
-    if pivot is not None:
-        f["pivot"] = list(pivot)
-    f["anchoredPosition"] = list(pos)
-    f["sizeDelta"] = list(size)
-    return comp("RectTransform", f)
 
 
 def stretch(left=0, bottom=0, right=0, top=0):
@@ -65,11 +56,6 @@ def text(s, size=60, color=WHITE, align="MiddleCenter", outline=4.0, id=None, sh
         f["shadowOffset"] = list(shadow)
         f["shadowColor"] = "#00000066"
     return comp("Text", f, id=id)
-
-
-def ui(name, rt, components=None, children=None, active=None, id=None, rot=None, tag=None):
-    return obj(name, components=[rt] + (components or []), children=children, active=active, id=id, rot=rot,
-               tag=tag)
 
 
 def label(name, s, anchor, pos, size, font, color=WHITE, align="MiddleCenter", outline=4.0, id=None, tid=None,
