@@ -28,6 +28,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_common  # noqa: E402
+from game_contracts import POOL_TAGS, TAGS  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -148,7 +149,7 @@ def enemy_bullet():
     # along the usual flight line (z) and is longer than one frame of flight (1.7 units at 100
     # per second), so a bullet never skips over the soldier between two frames.
     return {"root": {
-        "name": "EnemyBullet", "tag": "EnemyBullet", "layer": "EnemyBullet",
+        "name": "EnemyBullet", "tag": TAGS["EnemyBullet"], "layer": "EnemyBullet",
         "components": [
             comp("BulletController", {"bulletSpeed": 145, "_enemyBulletSpeed": 100}),
             comp("CapsuleCollider", {"isTrigger": True, "radius": 0.25, "height": 2.0, "direction": 2}),
@@ -173,9 +174,9 @@ def casing():
 # bullets of the same pool. Enemy bullets never expire by distance: the pool recycles them.
 # Casings are simulated bodies (about 2.5 microseconds a frame each in flight), and at the top
 # rate a pool of 12 still lets each one fall for 0.4 s before it is reused.
-POOLS = [("HeawyBullet", "Weapons/Bullets/PlayerBullet", 30),
-         ("EnemyBullet", "Weapons/Bullets/EnemyBullet", 30),
-         ("BosKovan", "Weapons/Bullets/Casing", 12)]
+POOLS = [(POOL_TAGS["HeawyBullet"], "Weapons/Bullets/PlayerBullet", 30),
+         (POOL_TAGS["EnemyBullet"], "Weapons/Bullets/EnemyBullet", 30),
+         (POOL_TAGS["BosKovan"], "Weapons/Bullets/Casing", 12)]
 
 
 def bullet_pools():

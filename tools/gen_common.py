@@ -8,6 +8,8 @@ stable). Randomness always comes from a random.Random with a fixed seed owned by
 import json
 import os
 
+from game_contracts import check_tags
+
 ASSET_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
 
 # Files written during this run, relative to the asset directory (for the summary line).
@@ -88,7 +90,9 @@ def dumps(value, indent=0, width=110):
 
 
 def write_json(rel_path, data):
-    """Writes assets/<rel_path> when its text changed. Returns the absolute path."""
+    """Writes assets/<rel_path> when its text changed (after checking that every tag in it is one
+    the code knows). Returns the absolute path."""
+    check_tags(data, rel_path)
     return write_text(rel_path, dumps(clean(data)) + "\n")
 
 

@@ -15,6 +15,7 @@ import os
 import random
 
 from gen_common import ASSET_DIR
+from game_contracts import LEFT_BOUND, POOL_TAGS, RIGHT_BOUND
 from gen_models import soldier_rig
 from gen_nodes import Ids, comp, model_node, obj, prefab_node, ref, trigger_box
 import gen_track
@@ -159,10 +160,9 @@ THEMES.update({
 # shooters once he has a few steps in hand. Rows stand 12 to 20 units apart (about two seconds
 # at running speed); the clamp section takes 10 units before and 12 after clamp_z. Enemies
 # stand on the lanes L(k): 17 evenly spaced lines across the soldier's range (-4.1 .. 4.0), so
-# steering onto one puts the line of fire on him. check_layout lists the rules.
+# steering onto one puts the line of fire on him. check_layout lists the rules. The range is
+# the code's (LEFT_BOUND, RIGHT_BOUND, read from src/boot/track_bounds.h).
 # ---------------------------------------------------------------------------------------------
-
-LEFT_BOUND, RIGHT_BOUND = -4.1, 4.0
 
 
 def L(k):
@@ -352,9 +352,9 @@ def level_manager_prefab():
 WEAPON_RIG = "Weapons/WeaponRig"
 BULLET_POOL_PREFAB = "Weapons/Bullets/BulletPools"
 BULLET_POOLS = [  # (pool tag, prefab, size) when there is no pool prefab
-    ("HeawyBullet", "Weapons/Bullets/PlayerBullet", 40),  # up to 30 shots a second, 0.3 s of flight each
-    ("EnemyBullet", "Weapons/Bullets/EnemyBullet", 40),   # they never expire by distance: reused oldest first
-    ("BosKovan", "Weapons/Bullets/Casing", 30),
+    (POOL_TAGS["HeawyBullet"], "Weapons/Bullets/PlayerBullet", 40),  # up to 30 shots a second, 0.3 s of flight each
+    (POOL_TAGS["EnemyBullet"], "Weapons/Bullets/EnemyBullet", 40),   # they never expire by distance: reused oldest first
+    (POOL_TAGS["BosKovan"], "Weapons/Bullets/Casing", 30),
 ]
 ENEMY_PREFABS = {
     "stand": "Enemies/EnemySoldier", "guard": "Enemies/EnemySoldier", "chat": "Enemies/EnemySoldier",

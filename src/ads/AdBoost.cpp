@@ -33,7 +33,7 @@ void AdBoost::Start() {
 
 void AdBoost::OnClickWeapon() {
     AnalyticsService().Event("next_weapon_in_game_rw", Prefs().GetInt(Keys::Level, 0));
-    if (AdManager::Instance) AdManager::Instance->CallRewarded(AdManager::kNextWeaponInGame);
+    if (AdManager::Instance) AdManager::Instance->CallRewarded(RewardedPlacement::NextWeaponInGame);
 }
 
 }  // namespace Tolvane::UI

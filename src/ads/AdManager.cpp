@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ads/AdwardBuyRemote.h"
+#include "boot/object_tags.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "platform/ads.h"
@@ -23,6 +24,7 @@
 
 using namespace eng;
 namespace Keys = Tolvane::Keys;
+namespace Tags = Tolvane::Tags;
 namespace Tuning = Tolvane::Tuning;
 using Tolvane::Manager::UIManager;
 using Tolvane::UI::FailUI;
@@ -51,6 +53,11 @@ std::string First(const std::vector<std::string>& units) { return units.empty() 
 int NextPrice(int price, int multiplier, int ceiling) {
     const int64_t next = static_cast<int64_t>(price) * multiplier;
     return static_cast<int>(std::min<int64_t>(next, ceiling));
+}
+
+// The two multiplied win claims, whose screen may offer the claim again when no video plays.
+bool IsWinClaim(RewardedPlacement p) {
+    return p == RewardedPlacement::WinMultiple || p == RewardedPlacement::WinMultipleNewWeapon;
 }
 
 void SetArrowAnimator(WinUI* win, bool on) {
@@ -108,17 +115,17 @@ void AdManager::Update() {
 
 void AdManager::CallShopRewarded(std::function<void()> openItemAction) {
     _openItemAction = std::move(openItemAction);
-    CallRewarded(kShopItem);
+    CallRewarded(RewardedPlacement::ShopItem);
 }
 
 void AdManager::CallWeaponRewarded(std::function<void()> openItemAction) {
     _openWeaponAction = std::move(openItemAction);
-    CallRewarded(kWeaponCard);
+    CallRewarded(RewardedPlacement::WeaponCard);
 }
 
-void AdManager::CallRewarded(int calledReward) {
-    reward = calledReward;
-    const bool winClaim = calledReward == kWinMultiple || calledReward == kWinMultipleNewWeapon;
+void AdManager::CallRewarded(RewardedPlacement calledReward) {
+    reward = static_cast<int>(calledReward);
+    const bool winClaim = IsWinClaim(calledReward);
     WinUI* win = WinUI::Instance.get();
     AdsService& ads = Ads();
 
@@ -138,31 +145,31 @@ void AdManager::CallRewarded(int calledReward) {
     }
     // The ads service is not ready at all.
     if (win) win->clicked = false;
-    if (calledReward == kWinMultiple) {
+    if (calledReward == RewardedPlacement::WinMultiple) {
         SetArrowAnimator(win, false);
         if (win) win->startAnim = false;
     }
-    if (calledReward == kFailMultiple && FailUI::instance) FailUI::instance->clicked = false;
+    if (calledReward == RewardedPlacement::FailMultiple && FailUI::instance) FailUI::instance->clicked = false;
 }
 
 void AdManager::RewardedAdResultCallback(RewardResult result) {
     switch (result) {
         case RewardResult::Failed:
             Log::Write("Fail ad");
-            if (reward == kWinMultiple || reward == kWinMultipleNewWeapon) LetWinClaimRetry();
+            if (IsWinClaim(static_cast<RewardedPlacement>(reward))) LetWinClaimRetry();
             return;
         case RewardResult::Skipped:
             adCounter = reklamInterval;
             return;
         case RewardResult::Finished:
-            PayReward(reward);
+            PayReward(static_cast<RewardedPlacement>(reward));
             adCounter = reklamInterval;
             return;
     }
     Log::Write("No ad rewarded");
 }
 
-void AdManager::PayReward(int code) {
+void AdManager::PayReward(RewardedPlacement code) {
     ProgressStore& store = Prefs();
     RemoteSettings& remote = Remote();
     WinUI* win = WinUI::Instance.get();
@@ -174,14 +181,14 @@ void AdManager::PayReward(int code) {
     };
 
     switch (code) {
-        case kWinWeapon:
+        case RewardedPlacement::WinWeapon:
             if (store.GetInt(Keys::PlayerWeapon, 0) <= kLastWeaponToGrow) add(Keys::PlayerWeapon, 1);
             store.SetInt(Keys::WeaponRewardWatched, 1);
             add(Keys::FakeDamageAdd, fakeDamageAdd);
             add(Keys::FakeRateAdd, fakeRateAdd);
             StartRoutine(WeaponCollectDelay());
             break;
-        case kWinMultiple:
+        case RewardedPlacement::WinMultiple:
             if (win) win->clicked = true;
             store.SetInt(Keys::FirstMoneyRewardedWatched, 1);
             payCoins();
@@ -191,17 +198,17 @@ void AdManager::PayReward(int code) {
                 else burst->AddMoneyExplotion();
             }
             break;
-        case kWinMultipleNewWeapon:
+        case RewardedPlacement::WinMultipleNewWeapon:
             store.SetInt(Keys::FirstMoneyRewardedWatched, 1);
             payCoins();
             store.SetInt(Keys::NextLevelLeader, 2);
             if (burst) burst->AddMoneyExplotion();
             break;
-        case kShopItem:
+        case RewardedPlacement::ShopItem:
             add(Keys::WeaponUpgradeCount, 1);
             if (_openItemAction) _openItemAction();
             break;
-        case kDamageUpgrade: {
+        case RewardedPlacement::DamageUpgrade: {
             add(Keys::DamageCount, 1);
             store.SetInt(Keys::DamagePrice, NextPrice(store.GetInt(Keys::DamagePrice, 0),
                                                       remote.GetInt(Tuning::DamagePriceMultiplier, 2),
@@ -216,7 +223,7 @@ void AdManager::PayReward(int code) {
                 soldier->_playerDamage = store.GetInt(Keys::DamageCount, 0) + 1;
             break;
         }
-        case kRateUpgrade:
+        case RewardedPlacement::RateUpgrade:
             add(Keys::RateCount, 1);
             store.SetInt(Keys::RatePrice, NextPrice(store.GetInt(Keys::RatePrice, 0),
                                                     remote.GetInt(Tuning::RatePriceMultiplier, 2),
@@ -229,18 +236,18 @@ void AdManager::PayReward(int code) {
                 upgrades->RefreshAll();
             }
             break;
-        case kFailMultiple:
+        case RewardedPlacement::FailMultiple:
             payCoins();
             if (burst) {
                 burst->AddMoneyExplotion();
                 burst->rtLevel = true;
             }
             break;
-        case kNextWeaponInGame:
+        case RewardedPlacement::NextWeaponInGame:
             if (store.GetInt(Keys::PlayerWeapon, 0) <= kLastWeaponToGrow) add(Keys::PlayerWeapon, 1);
             SceneManager::LoadScene("Kontrol");
             break;
-        case kWeaponCard: {
+        case RewardedPlacement::WeaponCard: {
             if (_openWeaponAction) _openWeaponAction();
             const int weapon = playerWeaponLevel;
             // A card always names a weapon from 1 up; anything else would write the unlock key
@@ -287,15 +294,15 @@ Routine AdManager::LeaderBoardOpen(float time) {
 
 // ---- interstitial ----
 
-void AdManager::CallInterstital(int leaderboard) {
-    intstitialReward = leaderboard;
+void AdManager::CallInterstital(InterstitialPlacement leaderboard) {
+    intstitialReward = static_cast<int>(leaderboard);
     interstitialScreen_.Reset();
-    if (leaderboard == kInterRestart) {
+    if (leaderboard == InterstitialPlacement::Restart) {
         if (UIManager* ui = UIManager::Instance.get()) {
             interstitialScreen_.Reset(ui);
             ui->RestartLevel();
         }
-    } else if (leaderboard == kInterLeaderBoard) {
+    } else if (leaderboard == InterstitialPlacement::LeaderBoard) {
         if (LeaderBoard* board = LeaderBoard::Instance.get()) {
             interstitialScreen_.Reset(board);
             board->LeaderBoardOn();
@@ -313,8 +320,9 @@ void AdManager::OnQuarroAdsInterstitialShownEvent(const std::string& adUnitId) {
     // boot scene while the ad plays): the follow-up runs again only on the screen that asked.
     Object* screen = interstitialScreen_.object();
     if (!screen) return;
-    if (intstitialReward == kInterRestart && UIManager::Instance.get() == screen) UIManager::Instance->RestartLevel();
-    if (intstitialReward == kInterLeaderBoard && LeaderBoard::Instance.get() == screen)
+    const auto placement = static_cast<InterstitialPlacement>(intstitialReward);
+    if (placement == InterstitialPlacement::Restart && UIManager::Instance.get() == screen) UIManager::Instance->RestartLevel();
+    if (placement == InterstitialPlacement::LeaderBoard && LeaderBoard::Instance.get() == screen)
         LeaderBoard::Instance->LeaderBoardOn();
 }
 
@@ -331,7 +339,7 @@ void AdManager::OnQuarroAdsSdkInitialized(const std::string& adUnitID) {
 }
 
 void AdManager::EnsureExists(World& world, const GameObject* prefab) {
-    if (world.FindWithTag("AdManager")) {
+    if (world.FindWithTag(Tags::AdManager)) {
         Log::Write("AdManagerFound");
         return;
     }

@@ -4,19 +4,9 @@
 // countdown, the last placement codes, multipleGold and the pending actions carry over from
 // level to level.
 //
-// Every place that wants an ad calls it with a small placement code:
-//   rewarded (CallRewarded)          paid on a finished video
-//     0  take the new weapon          one more weapon, weapon reward, then the next level
-//     1  multiplied win claim         AddMoney x multipleGold, coin burst from the claim button
-//     2  multiplied claim, new weapon AddMoney x multipleGold, coin burst
-//     3  shop item                    one more watched ad for the item (_openItemAction)
-//     4  fire-power upgrade           one more fire-power level at the next price
-//     5  fire-rate upgrade            one more fire-rate level at the next price
-//     6  multiplied fail claim        AddMoney x multipleGold, coin burst
-//     7  next weapon in the run       one more weapon, the level is replayed with it
-//     8  weapon card                  the card's weapon (_openWeaponAction, playerWeaponLevel)
-//   interstitial (CallInterstital)
-//     0  plain                         1  with the leaderboard opening    2  with the restart
+// Every place that wants an ad calls it with a placement (ads/ad_placements.h): a
+// RewardedPlacement names what a finished video pays, an InterstitialPlacement what happens
+// around the ad.
 //
 // Interstitials wait for a countdown (remote "InterSaniye", 30 s by default) that starts with
 // the application and restarts after every interstitial and every finished or skipped rewarded
@@ -28,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_placements.h"
 #include "platform/component.h"
 
 namespace eng {
@@ -37,21 +28,6 @@ enum class RewardResult;
 class AdManager : public eng::Component {
     COMPONENT(AdManager)
 public:
-    // Rewarded placement codes.
-    static constexpr int kWinWeapon = 0;
-    static constexpr int kWinMultiple = 1;
-    static constexpr int kWinMultipleNewWeapon = 2;
-    static constexpr int kShopItem = 3;
-    static constexpr int kDamageUpgrade = 4;
-    static constexpr int kRateUpgrade = 5;
-    static constexpr int kFailMultiple = 6;
-    static constexpr int kNextWeaponInGame = 7;
-    static constexpr int kWeaponCard = 8;
-    // Interstitial codes.
-    static constexpr int kInterPlain = 0;
-    static constexpr int kInterLeaderBoard = 1;
-    static constexpr int kInterRestart = 2;
-
     AdManager();
 
     static inline eng::Ref<AdManager> Instance;
@@ -78,10 +54,10 @@ public:
     void Awake() override;
     void Update() override;
 
-    void CallRewarded(int calledReward);
+    void CallRewarded(RewardedPlacement calledReward);
     void CallShopRewarded(std::function<void()> openItemAction);
     void CallWeaponRewarded(std::function<void()> openItemAction);
-    void CallInterstital(int leaderboard);
+    void CallInterstital(InterstitialPlacement leaderboard);
     void CallBanner() {}
     eng::Routine WeaponCollectDelay();
     eng::Routine LeaderBoardOpen(float time);
@@ -92,7 +68,7 @@ public:
     void OnQuarroAdsInterstitialShownEvent(const std::string& adUnitId);
 
 private:
-    void PayReward(int code);
+    void PayReward(RewardedPlacement code);
     void StartNoAdNotice();
     void LetWinClaimRetry();
 

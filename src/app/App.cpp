@@ -8,6 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/Graphics.h"
+#include "boot/object_tags.h"
 #include "boot/progress_keys.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
@@ -138,6 +139,7 @@ int Run(const Options& optIn) {
     if (!o.assetDir.empty()) Resources::SetAssetDir(o.assetDir);
     const std::string assets = AssetDir(o);
     Layers::Load(assets + "/settings/layers.json");
+    Tags::InstallContentCheck();
 
     if (o.checkContent) return CheckContent();
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "boot/object_tags.h"
+#include "boot/track_bounds.h"
 #include "platform/ads.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -25,7 +27,8 @@ constexpr double kTapDelay = 0.6;
 constexpr float kMaxDragPerFrame = 24.0f;
 // How far ahead a player looks when choosing a lane.
 constexpr float kLookAhead = 30.0f;
-constexpr float kLeftBound = -4.1f, kRightBound = 4.0f;
+using Track::kLeftBound;
+using Track::kRightBound;
 
 // What the track holds for the soldier, by tag: things to run through and things to avoid.
 struct TagValue {
@@ -33,8 +36,8 @@ struct TagValue {
     float value;
 };
 constexpr TagValue kTagValues[] = {
-    {"ScoreItem", 10.0f},    {"RewardWeapon", 8.0f}, {"SilindirWeapon", 8.0f}, {"kapiWeapon", 6.0f},
-    {"Barrier", -30.0f},     {"EnemyBullet", -4.0f}, {"Enemy", 3.0f},
+    {Tags::ScoreItem, 10.0f}, {Tags::RewardWeapon, 8.0f}, {Tags::SilindirWeapon, 8.0f}, {Tags::KapiWeapon, 6.0f},
+    {Tags::Barrier, -30.0f},  {Tags::EnemyBullet, -4.0f}, {Tags::Enemy, 3.0f},
 };
 
 // The lateral extent of an object: its collider's bounds, or a narrow default around it.

@@ -1,5 +1,6 @@
 #include "app/HeadlessSession.h"
 
+#include "boot/object_tags.h"
 #include "platform/content.h"
 #include "platform/layers.h"
 #include "platform/store.h"
@@ -13,6 +14,7 @@ namespace Tolvane::App {
 HeadlessSession::HeadlessSession() : store_(ProgressStore::InMemory()) {
     SetCurrentStore(store_.get());
     Layers::Load(std::string(TOLVANE_ASSET_DIR) + "/settings/layers.json");
+    Tags::InstallContentCheck();
     Time::Reset();
     Input::Reset();
     World::SetCurrent(&world_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "boot/object_tags.h"
 #include "boot/progress_keys.h"
 #include "enemy/EnemyHpManager.h"
 #include "platform/animator.h"
@@ -249,7 +250,7 @@ void EnemyController::Fire() {
     }
     Manager::ObjectPooling* pool = _objectPooling ? _objectPooling.get() : Manager::ObjectPooling::Instance.get();
     if (!pool) return;
-    if (eng::GameObject* bullet = pool->SpawnFromPool("EnemyBullet", muzzle, eng::Quaternion::identity()))
+    if (eng::GameObject* bullet = pool->SpawnFromPool(PoolTags::EnemyBullet, muzzle, eng::Quaternion::identity()))
         if (auto* b = bullet->GetComponent<Weapon::BulletController>()) b->FireEnemy(transform()->forward());
 }
 

@@ -425,8 +425,11 @@ void FileBuilder::ApplyObjectProps(GameObject* go, const Json& node, const std::
         else Error(Child(path, "name"), "expected a string, got " + Show(*it));
     }
     if (auto it = node.find("tag"); it != node.end()) {
-        if (it->is_string() && !it->get_ref<const std::string&>().empty()) go->tag = it->get<std::string>();
-        else Error(Child(path, "tag"), "expected a tag name, got " + Show(*it));
+        if (!it->is_string() || it->get_ref<const std::string&>().empty())
+            Error(Child(path, "tag"), "expected a tag name, got " + Show(*it));
+        else if (!Content::IsKnownTag(it->get_ref<const std::string&>()))
+            Error(Child(path, "tag"), "unknown tag " + Show(*it) + ": no code knows it");
+        else go->tag = it->get<std::string>();
     }
     if (auto it = node.find("layer"); it != node.end()) {
         int layer = 0;
@@ -1006,6 +1009,21 @@ ContentError ModelError(const std::string& name, const std::string& text) {
 }  // namespace
 
 namespace Content {
+
+namespace {
+// The tags the game knows; empty: any tag is accepted.
+std::vector<std::string>& KnownTags() {
+    static std::vector<std::string> tags;
+    return tags;
+}
+}  // namespace
+
+void SetKnownTags(std::vector<std::string> tags) { KnownTags() = std::move(tags); }
+
+bool IsKnownTag(std::string_view tag) {
+    const auto& tags = KnownTags();
+    return tags.empty() || std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
 
 bool BuildScene(World& w, const std::string& name, std::vector<ContentError>* errors) {
     Sink sink{errors, true};

@@ -98,6 +98,11 @@ namespace Content {
 bool BuildScene(World& w, const std::string& name, std::vector<ContentError>* errors = nullptr);
 bool SceneExists(std::string_view name);
 
+// The object tags content may use. A scene, prefab or model node with another tag is a content
+// error (the object keeps its default tag). An empty list, the default, accepts any tag.
+void SetKnownTags(std::vector<std::string> tags);
+bool IsKnownTag(std::string_view tag);
+
 // Makes `w` build its scenes from content files: sets its scene builder and existence check.
 void Install(World& w);
 

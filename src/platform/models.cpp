@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/content.h"
 #include "platform/log.h"
 #include "platform/material.h"
 #include "platform/mesh.h"
@@ -194,6 +195,8 @@ public:
                 else out.active = v.get<bool>();
             } else if (k == "tag") {
                 if (!v.is_string()) Error(p, "expected a string");
+                else if (!Content::IsKnownTag(v.get_ref<const std::string&>()))
+                    Error(p, "unknown tag " + v.dump() + ": no code knows it");
                 else out.tag = v.get<std::string>();
             } else if (k == "blendShapes") {
                 shapes = &v;

@@ -4,6 +4,7 @@
 #include "barrier/PaperController.h"
 #include "barrier/SilindirController.h"
 #include "barrier/Wall.h"
+#include "boot/object_tags.h"
 #include "enemy/AbstractEnemy.h"
 #include "enemy/EnemyColliderParent.h"
 #include "enemy/ScoutTowerController.h"
@@ -106,7 +107,7 @@ void BulletController::WallHoleControl() {
     if (!hit) return;
     GameObject* obj = hit->collider->gameObject();
 
-    if (obj->CompareTag("Wall")) {
+    if (obj->CompareTag(Tags::Wall)) {
         auto* wall = obj->GetComponent<Barrier::Wall>();
         if (_feverBullet) {
             if (wall) wall->DestroyWall();
@@ -119,7 +120,7 @@ void BulletController::WallHoleControl() {
             }
         }
         gameObject()->SetActive(false);
-    } else if (obj->CompareTag("Silindir")) {
+    } else if (obj->CompareTag(Tags::Silindir)) {
         Haptics::Get().Play(HapticType::Medium);
         if (_playerController && _playerController->silindirHitParticle) {
             if (GameObject* fx = Instantiate(_playerController->silindirHitParticle.get(), hit->point,
@@ -136,7 +137,7 @@ void BulletController::WallHoleControl() {
             cylinder->OnHit(damage);
         }
         gameObject()->SetActive(false);
-    } else if (obj->CompareTag("FinalKukla")) {
+    } else if (obj->CompareTag(Tags::FinalKukla)) {
         auto* dummy = obj->GetComponent<Final::FinalTargetController>();
         if (dummy && dummy->_fireable) {
             Haptics::Get().Play(HapticType::Medium);
@@ -159,27 +160,27 @@ void BulletController::RayControl() {
         _finish = true;
     };
 
-    if (obj->CompareTag("Enemy")) {
+    if (obj->CompareTag(Tags::Enemy)) {
         Transform* parent = obj->transform()->parent();
         if (auto* enemy = parent ? parent->gameObject()->GetComponent<Enemy::AbstractEnemy>() : nullptr)
             enemy->OnHit(damage, _randDirection);
         consume();
-    } else if (obj->CompareTag("EnemyAir")) {
+    } else if (obj->CompareTag(Tags::EnemyAir)) {
         auto* limb = obj->GetComponent<Enemy::EnemyColliderParent>();
         if (limb && limb->_boneAbstractParent) limb->_boneAbstractParent->OnHit(damage, _randDirection);
         consume();
-    } else if (obj->CompareTag("Barrel")) {
+    } else if (obj->CompareTag(Tags::Barrel)) {
         Haptics::Get().Play(HapticType::Heavy);
         if (UI::NotificationManager::Instance) UI::NotificationManager::Instance->OpenNotification();
         if (auto* box = obj->GetComponentInChildren<BoxCollider>()) box->SetEnabled(false);
         if (auto* barrel = obj->GetComponent<Barrier::Barrel>()) barrel->Detonate();
         consume();
-    } else if (obj->CompareTag("Finish")) {
+    } else if (obj->CompareTag(Tags::Finish)) {
         consume();
-    } else if (obj->CompareTag("BombTower")) {
+    } else if (obj->CompareTag(Tags::BombTower)) {
         consume();
         if (auto* tower = obj->GetComponent<Enemy::ScoutTowerController>()) tower->OnHit();
-    } else if (obj->CompareTag("Kalkan")) {
+    } else if (obj->CompareTag(Tags::Kalkan)) {
         auto* shield = obj->GetComponent<Enemy::ShieldControl>();
         if (shield && shield->BreakShield) return;  // a thrown-off shield lets the bullet through
         if (shield && shield->_parentEnemy) shield->_parentEnemy->OnHit(damage, _randDirection);
@@ -189,12 +190,12 @@ void BulletController::RayControl() {
                 fx->transform()->SetParent(obj->transform(), true);
         }
         gameObject()->SetActive(false);
-    } else if (obj->CompareTag("KagitFireTrigger")) {
+    } else if (obj->CompareTag(Tags::KagitFireTrigger)) {
         if (_isTriggerPaper) return;
         if (auto* paper = obj->GetComponent<Barrier::PaperController>())
             paper->InstantiateFlagBullet(hit->point, damage, _randDirection);
         _isTriggerPaper = true;
-    } else if (obj->CompareTag("sandik")) {
+    } else if (obj->CompareTag(Tags::Sandik)) {
         if (auto* chest = obj->GetComponent<WeaponChess>()) chest->OnHit();
         gameObject()->SetActive(false);
     }

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "ads/AdManager.h"
+#include "boot/object_tags.h"
 #include "boot/progress_keys.h"
+#include "boot/track_bounds.h"
 #include "boot/tuning_keys.h"
 #include "player/CameraController.h"
 #include "player/ObjectPooling.h"
@@ -48,11 +50,6 @@ REFLECT(PlayerController, "PlayerController") {
     r.method("FinalWinAction", &PlayerController::FinalWinAction);
 }
 
-namespace {
-constexpr float kLeftBound = -4.1f;
-constexpr float kRightBound = 4.0f;
-}  // namespace
-
 PlayerController::PlayerController() = default;
 
 // ---- creation ----
@@ -67,7 +64,7 @@ void PlayerController::Awake() {
     if (askerBacak) askerBacak->SetActive(false);
     _egilmeSpeed = Remote().GetFloat(Tuning::EgilmeSpeed, 1.0f);
 
-    if (GameObject* skinPanel = world()->FindWithTag("skinPanel")) {
+    if (GameObject* skinPanel = world()->FindWithTag(Tags::SkinPanel)) {
         std::vector<Shop::SkinButton*> buttons;
         skinPanel->GetComponentsInChildren<Shop::SkinButton>(buttons);
         for (auto* b : buttons) _skinButtonArray.emplace_back(b);
@@ -178,8 +175,8 @@ void PlayerController::Update() {
         }
 
         Vector3 p = transform()->localPosition();
-        const float lo = _changeClamp ? _newClampX : kLeftBound;
-        const float hi = _changeClamp ? _newClampY : kRightBound;
+        const float lo = _changeClamp ? _newClampX : Track::kLeftBound;
+        const float hi = _changeClamp ? _newClampY : Track::kRightBound;
         if (p.x < lo || p.x > hi) {
             p.x = Mathf::Clamp(p.x, lo, hi);
             transform()->SetLocalPosition(p);

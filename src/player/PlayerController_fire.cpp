@@ -9,6 +9,7 @@
 #include "barrier/LiftController.h"
 #include "barrier/SilindirController.h"
 #include "barrier/Wall.h"
+#include "boot/object_tags.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "platform/analytics.h"
@@ -76,7 +77,7 @@ void PlayerController::Fire() {
     }
 
     if (Manager::ObjectPooling* pool = Pool(_objectPooling)) {
-        const std::string_view tag = bulletName.empty() ? std::string_view("HeawyBullet") : std::string_view(bulletName);
+        const std::string_view tag = bulletName.empty() ? PoolTags::HeawyBullet : std::string_view(bulletName);
         if (GameObject* bullet = pool->SpawnFromPool(tag, start, Quaternion::identity())) {
             if (auto* b = bullet->GetComponent<Weapon::BulletController>()) {
                 if (minigun) b->FireMinigun(_playerDamage, direction, fearOn);
@@ -96,7 +97,7 @@ void PlayerController::PlayFireAnimationAllWeapon() {
 void PlayerController::InstatiateKovan() {
     Manager::ObjectPooling* pool = Pool(_objectPooling);
     if (!pool) return;
-    GameObject* casing = pool->SpawnFromPool("BosKovan", kovanPos, Quaternion::identity());
+    GameObject* casing = pool->SpawnFromPool(PoolTags::BosKovan, kovanPos, Quaternion::identity());
     if (!casing) return;
     casing->transform()->SetLocalScale(Vector3{bulletScale, bulletScale, bulletScale});
     if (auto* body = casing->GetComponent<Rigidbody>()) {
@@ -129,11 +130,11 @@ void PlayerController::RayForwardControl() {
 
     Collider* coll = hit->collider;
     GameObject* obj = coll->gameObject();
-    if (obj->CompareTag("Wall")) {
+    if (obj->CompareTag(Tags::Wall)) {
         coll->SetEnabled(false);
         if (auto* wall = obj->GetComponent<Barrier::Wall>()) wall->DestroyWall();
         HardFail();
-    } else if (obj->CompareTag("Silindir")) {
+    } else if (obj->CompareTag(Tags::Silindir)) {
         if (Prefs().GetInt(Keys::Level, 1) != 1) {
             if (Remote().GetBool(Tuning::SilindirJump, true) && _jumpCount <= 0) {
                 // Knocked back once: the soldier bounces off the cylinder and runs on.
@@ -151,9 +152,9 @@ void PlayerController::RayForwardControl() {
                 HardFail();
             }
         }
-    } else if (obj->CompareTag("KuklaTrigger")) {
+    } else if (obj->CompareTag(Tags::KuklaTrigger)) {
         WinOnTrack();
-    } else if (obj->CompareTag("Video")) {
+    } else if (obj->CompareTag(Tags::Video)) {
         gameOn = false;
         StartRoutine(DelayForVideo());
     }
@@ -162,7 +163,7 @@ void PlayerController::RayForwardControl() {
     if (!ekranKararma) return;
     auto ahead = Physics::Raycast(*world(), origin, forward, distanceSilindir + dirFirePos, mask);
     if (ahead) {
-        if (ahead->collider->gameObject()->CompareTag("Silindir")) {
+        if (ahead->collider->gameObject()->CompareTag(Tags::Silindir)) {
             auto* cylinder = ahead->collider->gameObject()->GetComponent<Barrier::SilindirController>();
             if (cylinder && !cylinder->vignetteOpen) {
                 Log::Write("acti");
@@ -185,7 +186,7 @@ void PlayerController::RayFireableControl() {
     const uint32_t mask = static_cast<uint32_t>(_rayTrigger);
 
     auto near = Physics::Raycast(*world(), origin, forward, elevatorCloseRange, mask);
-    const bool lift = near && near->collider->gameObject()->CompareTag("EnvoirmentTriggerTag");
+    const bool lift = near && near->collider->gameObject()->CompareTag(Tags::EnvoirmentTriggerTag);
     if (lift) {
         // Every frame the lift is in range the gun stays down at sprint speed; the sprint
         // itself starts once per sighting.
@@ -201,7 +202,7 @@ void PlayerController::RayFireableControl() {
 
     if (liftFeverClamped) return;
     auto far = Physics::Raycast(*world(), origin, forward, kLongLiftRange, mask);
-    if (far && far->collider->gameObject()->CompareTag("EnvoirmentTriggerTag")) {
+    if (far && far->collider->gameObject()->CompareTag(Tags::EnvoirmentTriggerTag)) {
         if (auto* liftCtrl = far->collider->gameObject()->GetComponent<Barrier::LiftController>())
             liftCtrl->PlayerFearableControl();
         liftFeverClamped = true;

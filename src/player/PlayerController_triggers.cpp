@@ -8,6 +8,7 @@
 #include "barrier/PaperController.h"
 #include "barrier/ScoreItemRotate.h"
 #include "barrier/SilindirWeaponController.h"
+#include "boot/object_tags.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "enemy/AbstractEnemy.h"
@@ -69,7 +70,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
     GameObject* volume = other.gameObject();
 
     // 1. Weapon gate: one level-up, two on every fourth level.
-    if (volume->CompareTag("ScoreItem")) {
+    if (volume->CompareTag(Tags::ScoreItem)) {
         Log::Write("Level Up");
         other.SetEnabled(false);
         if (auto* puff = volume->GetComponentInChildren<Barrier::BarrierPuff>()) puff->Puff();
@@ -79,13 +80,13 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 2. Lifts and props start their ride.
-    if (volume->CompareTag("EnvoirmentTriggerTag")) {
+    if (volume->CompareTag(Tags::EnvoirmentTriggerTag)) {
         if (auto* env = volume->GetComponent<Barrier::EnvoirmentTriggerAbstract>()) env->OnTrigger();
         other.SetEnabled(false);
         return;
     }
     // 3. Knife volume in front of a living enemy.
-    if (volume->CompareTag("KnifeTrigger")) {
+    if (volume->CompareTag(Tags::KnifeTrigger)) {
         auto* knife = volume->GetComponent<KnifeTrigger>();
         if (knife && knife->_abstractEnemy && knife->_abstractEnemy->_health > 0) {
             Log::Write("Knife atacak");
@@ -101,14 +102,14 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 4. Barrier: one step down.
-    if (volume->CompareTag("Barrier")) {
+    if (volume->CompareTag(Tags::Barrier)) {
         Log::Write("Level Down");
         Destroy(volume);
         LevelDown();
         return;
     }
     // 5. Turn right (once per run, shared with the left turn).
-    if (volume->CompareTag("RightMove")) {
+    if (volume->CompareTag(Tags::RightMove)) {
         if (!_finalTargetAtadi) {
             Log::Write("RightGecti");
             StartRoutine(TurnWayEnumrator(Ref<Collider>(&other)));
@@ -117,7 +118,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 6. A weapon released by a cylinder: collecting one makes the others fall away.
-    if (volume->CompareTag("SilindirWeapon")) {
+    if (volume->CompareTag(Tags::SilindirWeapon)) {
         if (auto* w = volume->GetComponent<Barrier::SilindirWeaponController>()) {
             StartRoutine(PickUpWeapon(w->_levelUpCount));
             AdjustWeaponMaterial(w->_skinCount);
@@ -132,13 +133,13 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 7. The weapon behind a weapon door.
-    if (volume->CompareTag("kapiWeapon")) {
+    if (volume->CompareTag(Tags::KapiWeapon)) {
         if (auto* door = volume->GetComponent<Barrier::KapiWeapon>()) StartRoutine(PickUpWeaponDoor(door->level));
         volume->SetActive(false);
         return;
     }
     // 8. Turn left.
-    if (volume->CompareTag("LeftMove")) {
+    if (volume->CompareTag(Tags::LeftMove)) {
         if (!_finalTargetAtadi) {
             StartRoutine(TurnWayEnumrator(Ref<Collider>(&other)));
             _finalTargetAtadi = true;
@@ -146,31 +147,31 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 9. Arrival at the finish of a track with a final stage.
-    if (volume->CompareTag("NewFinish")) {
+    if (volume->CompareTag(Tags::NewFinish)) {
         Log::Write("Finish geldi");
         NewFinishEvent();
         return;
     }
     // 10. An enemy bullet: one step down.
-    if (volume->CompareTag("EnemyBullet")) {
+    if (volume->CompareTag(Tags::EnemyBullet)) {
         volume->SetActive(false);
         Log::Write("Mermi Yedik");
         LevelDown();
         return;
     }
     // 11. Temporary lateral bounds.
-    if (volume->CompareTag("Clamp")) {
+    if (volume->CompareTag(Tags::Clamp)) {
         if (auto* clamper = volume->GetComponent<Clamper>()) clamper->ClampX();
         return;
     }
     // 12. A reward weapon: one tier more.
-    if (volume->CompareTag("RewardWeapon")) {
+    if (volume->CompareTag(Tags::RewardWeapon)) {
         volume->SetActive(false);
         StartRoutine(PickUpWeapon());
         return;
     }
     // 13. A wall to vault; in the final stage the dummies behind it become the targets.
-    if (volume->CompareTag("JumpWall")) {
+    if (volume->CompareTag(Tags::JumpWall)) {
         StartRoutine(JumpWall(Ref<Collider>(&other)));
         if (_finalControl) {
             _finalKuklas.clear();
@@ -189,7 +190,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 14. Running into a paper door that is still whole: knocked back.
-    if (volume->CompareTag("Kagit")) {
+    if (volume->CompareTag(Tags::Kagit)) {
         Log::Write("Kagit carpti");
         auto* paper = OnParent<Barrier::PaperController>(volume);
         if (feverFire || (paper && paper->kill)) return;
@@ -212,13 +213,13 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 15. The end dummy of a final line: won.
-    if (volume->CompareTag("FinalKuklaTrigger")) {
+    if (volume->CompareTag(Tags::FinalKuklaTrigger)) {
         Log::Write(volume->name);
         WinOnTrack();
         return;
     }
     // 16. Spikes to slide under into the final stage; the camera rides on the soldier.
-    if (volume->CompareTag("Diken")) {
+    if (volume->CompareTag(Tags::Diken)) {
         StartRoutine(alttanGec(Ref<Collider>(&other)));
         if (_cameraController) {
             _cameraController->transform()->SetParent(transform(), true);
@@ -228,7 +229,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 17. A final wall: the dummies behind it become the targets.
-    if (volume->CompareTag("FinalDuvar")) {
+    if (volume->CompareTag(Tags::FinalDuvar)) {
         _finalKuklas.clear();
         if (auto* obstacle = volume->GetComponent<finalObstacleScript>())
             for (const auto& enemy : obstacle->enemies)
@@ -238,7 +239,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 18. The stop final: the soldier stops and aims while the waves come.
-    if (volume->CompareTag("StopFinal")) {
+    if (volume->CompareTag(Tags::StopFinal)) {
         _forwardSpeed = 0.0f;
         _finalControl = true;
         auto* stop = OnParent<stopFinal>(volume);
@@ -250,7 +251,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 19. The final enemies reached the soldier: lost (once, and only while aiming).
-    if (volume->CompareTag("EnemyFireControl")) {
+    if (volume->CompareTag(Tags::EnemyFireControl)) {
         if (!_finalControl || _finalBool) return;
         _finalBool = true;
         if (finalMode == 0 || finalMode == 3) {
@@ -279,22 +280,22 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         return;
     }
     // 20. The finish volume of a level without a final stage: won.
-    if (volume->CompareTag("level1final")) {
+    if (volume->CompareTag(Tags::Level1Final)) {
         WinOnTrack();
         return;
     }
     // 21. The bonus safe: stop and shoot it open.
-    if (volume->CompareTag("BonusColider")) {
+    if (volume->CompareTag(Tags::BonusColider)) {
         StartRoutine(BonusLevelWinEnumarator());
         return;
     }
     // 22. The start of a bonus run.
-    if (volume->CompareTag("BonusLevelStarter")) {
+    if (volume->CompareTag(Tags::BonusLevelStarter)) {
         if (auto* bonus = volume->GetComponentInParent<BonusLevelCollider>()) bonus->started = true;
         return;
     }
     // 23. The run to the finish after the final stage.
-    if (volume->CompareTag("FinalRunner")) {
+    if (volume->CompareTag(Tags::FinalRunner)) {
         _forwardSpeed = Remote().GetFloat(Tuning::FinalRunSpeed, 12.0f);
         if (_crosshair) _crosshair->SetActive(false);
         return;

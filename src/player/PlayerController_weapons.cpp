@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "boot/object_tags.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "enemy/EnemyController.h"
@@ -50,7 +51,6 @@ constexpr Tier kTiers[PlayerController::kTierCount] = {
 };
 #undef TIER
 
-constexpr const char* kBulletTag = "HeawyBullet";
 // The tier and item on which the soldier stands a little taller (the gun's bipod is out).
 constexpr int kRaisedTier = 12;
 constexpr int kRaisedItem = 3;
@@ -142,7 +142,7 @@ void PlayerController::AdjustWeaponStatus() {
         const Tier& t = kTiers[WeaponLevel];
         if (Transform* fire = (this->*t.fire).get()) firePos = fire->position();
         if (Transform* kovan = (this->*t.kovan).get()) kovanPos = kovan->position();
-        if (bulletName != kBulletTag) bulletName = kBulletTag;
+        if (bulletName != PoolTags::HeawyBullet) bulletName = PoolTags::HeawyBullet;
         bulletScale = t.casingScale;
     }
     dirFirePos = firePos.z - transform()->position().z;

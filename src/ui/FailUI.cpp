@@ -61,7 +61,7 @@ void FailUI::ClickMultipleGold() {
     if (arrow)
         if (auto* anim = arrow->GetComponent<Animator>()) anim->SetEnabled(false);
     startAnim = false;
-    if (ads) ads->CallRewarded(6);
+    if (ads) ads->CallRewarded(RewardedPlacement::FailMultiple);
 }
 
 void FailUI::RestartButton() {
@@ -79,7 +79,7 @@ void FailUI::RestartButton() {
 
 Routine FailUI::CallInter(float delay) {
     co_await WaitForSeconds(delay);
-    if (AdManager* ads = AdManager::Instance.get()) ads->CallInterstital(0);
+    if (AdManager* ads = AdManager::Instance.get()) ads->CallInterstital(InterstitialPlacement::Plain);
     SceneManager::LoadScene("Kontrol");
 }
 

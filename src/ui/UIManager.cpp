@@ -230,7 +230,7 @@ void UIManager::LevelEndInterstitial(const char* event) {
     for (bool holds : conditions) {
         if (!holds) continue;
         AnalyticsService().Event(event, L);
-        if (ads) ads->CallInterstital(0);
+        if (ads) ads->CallInterstital(InterstitialPlacement::Plain);
     }
 }
 

@@ -105,10 +105,10 @@ void ShowObjectOf(const Ref<T>& c, bool on) {
     if (c) c->gameObject()->SetActive(on);
 }
 int Level() { return Prefs().GetInt(Keys::Level, 1); }
-void Interstitial(int code) {
+void Interstitial(InterstitialPlacement code) {
     if (AdManager* ads = AdManager::Instance.get()) ads->CallInterstital(code);
 }
-void Rewarded(int code) {
+void Rewarded(RewardedPlacement code) {
     if (AdManager* ads = AdManager::Instance.get()) ads->CallRewarded(code);
 }
 void SetAdMultiplier(int m) {
@@ -259,11 +259,11 @@ void WinUI::ClickMultipleGold() {
         AnalyticsService().Event("lvl_end_multi_rw", Level());
         SetAdMultiplier(5);
         startAnim = false;
-        Rewarded(2);
+        Rewarded(RewardedPlacement::WinMultipleNewWeapon);
     } else {
         AnalyticsService().Event("lvl_end_multi_rw", Level());
         SetAdMultiplier(5);
-        Rewarded(1);
+        Rewarded(RewardedPlacement::WinMultiple);
     }
 }
 
@@ -273,7 +273,7 @@ void WinUI::NewMultipleClick() {
     if (_dynamicClaim && _arrow) Tweens::Kill(_arrow->gameObject());
     AnalyticsService().Event("lvl_end_multi_rw", startLevel);
     SetAdMultiplier(5);  // the zone under the stopped arrow replaces it on the next frame
-    Rewarded(1);
+    Rewarded(RewardedPlacement::WinMultiple);
 }
 
 void WinUI::NewNormalClick() {
@@ -314,7 +314,7 @@ void WinUI::ClickNormalGold() {
         StartRoutine(LeaderBoardOpen());
         Log::Write("AdFinishedClaim");
     } else if (_openWeapon != 0) {
-        Interstitial(2);
+        Interstitial(InterstitialPlacement::Restart);
         Pay();
         NextLevel();
     } else {
@@ -349,14 +349,14 @@ Routine WinUI::CallInter() {
     if (Remote().GetBool(Tuning::LeaderBoard, true)) {
         if (UIManager::Instance && UIManager::Instance->_status) {
             co_await WaitForSeconds(delayTime);
-            Interstitial(1);
+            Interstitial(InterstitialPlacement::LeaderBoard);
         } else {
             co_await WaitForSeconds(delayTime * 0.5f);
-            Interstitial(2);
+            Interstitial(InterstitialPlacement::Restart);
         }
     } else {
         co_await WaitForSeconds(delayTime * 0.5f);
-        Interstitial(2);
+        Interstitial(InterstitialPlacement::Restart);
     }
 }
 
@@ -429,7 +429,7 @@ void WinUI::ClickWeaponReward() {
     Log::Write("Basti");
     if (Remote().GetBool(Tuning::SilahAlReklamla, false)) {
         AnalyticsService().Event("level_sonu_slah_buy_rw", Level());
-        Rewarded(0);
+        Rewarded(RewardedPlacement::WinWeapon);
         return;
     }
     // One free weapon per screen, however often the button is pressed before the level loads.

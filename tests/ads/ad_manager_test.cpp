@@ -294,7 +294,7 @@ TEST_F(AdManagerTest, EveryRewardedPlacementPaysItsReward) {
         actionCalls = 0;
         if (r.arrange) r.arrange();
         const int before = Results();
-        manager->CallRewarded(r.code);
+        manager->CallRewarded(static_cast<RewardedPlacement>(r.code));
         EXPECT_EQ(manager->reward, r.code);
         if (r.during) r.during();
         UntilResult(before);
@@ -313,7 +313,7 @@ TEST_F(AdManagerTest, WeaponCardOutsideTheWeaponsPaysNoWeapon) {
         manager->_openWeaponAction = nullptr;
         manager->playerWeaponLevel = weapon;
         const int before = Results();
-        manager->CallRewarded(8);
+        manager->CallRewarded(RewardedPlacement::WeaponCard);
         UntilResult(before);
         EXPECT_EQ(Int(Keys::PlayerWeapon), 7);
         EXPECT_FALSE(store->HasKey(Keys::SelectedWeaponLevel));
@@ -328,7 +328,7 @@ TEST_F(AdManagerTest, CodesAboveTheTablePayNothing) {
     store->SetInt(Keys::AddMoney, 40);
     const std::string saved = store->DumpJson();
     const int before = Results();
-    manager->CallRewarded(9);
+    manager->CallRewarded(static_cast<RewardedPlacement>(9));  // no such placement
     UntilResult(before);
     EXPECT_EQ(ads->counters().rewardedFinished, before + 1);
     EXPECT_EQ(store->DumpJson(), saved);
@@ -338,14 +338,14 @@ TEST_F(AdManagerTest, NoInterstitialInTheFirstIntervalWhateverIsRequested) {
     Frame();
     for (float at : {0.5f, 10.0f, 29.5f}) {
         RunFor(at - static_cast<float>(Time::time));
-        for (int code : {0, 1, 2}) manager->CallInterstital(code);
+        for (int code : {0, 1, 2}) manager->CallInterstital(static_cast<InterstitialPlacement>(code));
         EXPECT_EQ(Interstitials(), 0) << "at " << at;
     }
     RunFor(30.1f - static_cast<float>(Time::time));
-    manager->CallInterstital(0);
+    manager->CallInterstital(InterstitialPlacement::Plain);
     EXPECT_EQ(Interstitials(), 1);
     RunFor(kPlay + 2 * kDt);
-    manager->CallInterstital(0);  // the countdown starts again with the interstitial
+    manager->CallInterstital(InterstitialPlacement::Plain);  // the countdown starts again with the interstitial
     EXPECT_EQ(Interstitials(), 1);
 }
 
@@ -378,22 +378,22 @@ TEST_F(AdManagerTest, FinishedAndSkippedVideosPostponeTheNextInterstitial) {
         FreshLevel();
         manager->adCounter = -1.0f;
         const int shown = Interstitials();
-        manager->CallInterstital(0);
+        manager->CallInterstital(InterstitialPlacement::Plain);
         ASSERT_EQ(Interstitials(), shown + 1);
         RunFor(10.0f);  // 10 s after the interstitial, a rewarded video
         ads->SetPolicy(r.video);
         const int before = Results();
-        manager->CallRewarded(4);
+        manager->CallRewarded(RewardedPlacement::DamageUpgrade);
         UntilResult(before);
         ads->SetPolicy(AdPolicy::Finish);
         const double videoEnd = Time::time;
 
         RunFor(21.0f);  // 31 s after the interstitial
-        manager->CallInterstital(0);
+        manager->CallInterstital(InterstitialPlacement::Plain);
         EXPECT_EQ(Interstitials(), shown + (r.postpones ? 1 : 2));
         if (!r.postpones) continue;
         RunFor(static_cast<float>(videoEnd + 30.1 - Time::time));  // 30 s after the video
-        manager->CallInterstital(0);
+        manager->CallInterstital(InterstitialPlacement::Plain);
         EXPECT_EQ(Interstitials(), shown + 2);
         RunFor(kPlay + 2 * kDt);
     }
@@ -403,15 +403,15 @@ TEST_F(AdManagerTest, InterstitialCodesRestartOrOpenTheLeaderboardEvenWithoutAnA
     Frame();
     ASSERT_GT(manager->adCounter, 0.0f);  // inside the first interval: no ad will show
 
-    manager->CallInterstital(1);
+    manager->CallInterstital(InterstitialPlacement::LeaderBoard);
     EXPECT_TRUE(board->leaderBoardOpened);
     EXPECT_TRUE(loads.empty());
 
-    manager->CallInterstital(0);
+    manager->CallInterstital(InterstitialPlacement::Plain);
     Frame();
     EXPECT_TRUE(loads.empty());
 
-    manager->CallInterstital(2);
+    manager->CallInterstital(InterstitialPlacement::Restart);
     EXPECT_EQ(manager->intstitialReward, 2);
     Frame();
     EXPECT_EQ(loads, std::vector<std::string>{"Kontrol"});
@@ -421,7 +421,7 @@ TEST_F(AdManagerTest, InterstitialCodesRestartOrOpenTheLeaderboardEvenWithoutAnA
 TEST_F(AdManagerTest, TheRestartAfterAnInterstitialDoesNotRestartTheNextLevelAgain) {
     Frame();
     manager->adCounter = -1.0f;
-    manager->CallInterstital(2);
+    manager->CallInterstital(InterstitialPlacement::Restart);
     EXPECT_EQ(Interstitials(), 1);
     RunFor(kPlay + 4 * kDt);  // the boot scene loaded while the ad played; then the ad closed
     RunFor(0.5f);
@@ -431,7 +431,7 @@ TEST_F(AdManagerTest, TheRestartAfterAnInterstitialDoesNotRestartTheNextLevelAga
 TEST_F(AdManagerTest, TheLeaderboardOpensWithTheInterstitialInTheSameScreen) {
     Frame();
     manager->adCounter = -1.0f;
-    manager->CallInterstital(1);
+    manager->CallInterstital(InterstitialPlacement::LeaderBoard);
     EXPECT_EQ(Interstitials(), 1);
     EXPECT_TRUE(board->leaderBoardOpened);
     RunFor(kPlay + 4 * kDt);
@@ -471,7 +471,7 @@ TEST_F(AdManagerTest, NoVideoShowsTheNoticeAndLetsTheClaimBeTriedAgain) {
         const int shownBefore = ads->counters().rewardedShown;
         ASSERT_FALSE(notice->activeSelf());
 
-        manager->CallRewarded(r.code);
+        manager->CallRewarded(static_cast<RewardedPlacement>(r.code));
         EXPECT_EQ(win->clicked, r.clicked);
         EXPECT_EQ(arrowAnim->enabled(), r.arrowAnimating);
         EXPECT_EQ(win->startAnim, r.startAnim);
@@ -495,7 +495,7 @@ TEST_F(AdManagerTest, AFailedVideoReopensTheWinClaimAndLeavesTheCountdown) {
     arrowAnim->SetEnabled(false);
     manager->adCounter = 12.0f;
     const int before = Results();
-    manager->CallRewarded(1);
+    manager->CallRewarded(RewardedPlacement::WinMultiple);
     EXPECT_TRUE(win->clicked);  // the video is under way
     UntilResult(before);
     EXPECT_EQ(ads->counters().rewardedFailed, 1);

@@ -105,7 +105,7 @@ TEST_F(AdWidgetsTest, NextWeaponOfferAsksForItsRewardedVideo) {
     manager->reward = -1;
     const size_t before = AnalyticsService().Recent().size();
     boost->OnClickWeapon();
-    EXPECT_EQ(manager->reward, AdManager::kNextWeaponInGame);
+    EXPECT_EQ(manager->reward, 7);
     ASSERT_GT(AnalyticsService().Recent().size(), before);
     EXPECT_EQ(AnalyticsService().Recent().back().name, "next_weapon_in_game_rw");
     EXPECT_EQ(AnalyticsService().Recent().back().level, 4);

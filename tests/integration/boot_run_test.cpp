@@ -169,19 +169,23 @@ TEST_F(BinaryTest, CheckContentListsEveryErrorAndFailsOnAny) {
     RunResult ok = Run("--check-content --quiet");
     EXPECT_EQ(ok.exitCode, 0) << ok.out << ok.err;
 
-    // A copy of the content with two broken files.
+    // A copy of the content with three broken files.
     const fs::path assets = dir / "assets";
     fs::copy(TOLVANE_ASSET_DIR, assets, fs::copy_options::recursive);
     WriteFile(assets / "scenes" / "Broken.json",
               R"({"objects":[{"name":"x","components":[{"type":"NoSuchComponent"}]}]})");
     WriteFile(assets / "scenes" / "Broken2.json",
               R"({"objects":[{"name":"y","components":[{"type":"LevelEasier","fields":{"level":"three","nope":1}}]}]})");
+    // A tag no code compares: a typo of "ScoreItem".
+    WriteFile(assets / "scenes" / "Broken3.json", R"({"objects":[{"name":"gate","tag":"Scoreitem"}]})");
     RunResult bad = Run("--check-content --quiet --assets " + assets.string());
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_NE(bad.out.find("scenes/Broken.json"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("NoSuchComponent"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("scenes/Broken2.json"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("nope"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("scenes/Broken3.json: /objects/0/tag: unknown tag \"Scoreitem\""), std::string::npos)
+        << bad.out;
 }
 
 TEST_F(BinaryTest, HeadlessScreenshotIsAPortraitPng) {
