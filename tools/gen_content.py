@@ -8,7 +8,8 @@ prefabs, scenes and the service settings, all under assets/.
 The output is committed, so the game never runs Python. The generator is deterministic: every
 random choice comes from a generator with a fixed seed, and files are only rewritten when
 their text changes. To add a level, add an entry to LEVELS in gen_levels.py (its theme and its
-track rows; the generator refuses a layout that breaks the rules of gen_levels.check_layout).
+track rows; the generator refuses a layout that breaks the rules of gen_levels.check_layout,
+or that is unfair at a level number it can be played at, see level_fairness.py).
 """
 
 import hashlib

@@ -5,6 +5,22 @@ Coordinates: the soldier starts at the origin and runs along +z at 6.7 units/s; 
 spans x in [-4.8, 4.8] from z = -15 to 10 units past the finish arch, which stands at the
 level's "finish" (205 to 250). The track rows (gates, road blocks, crates, enemies) of each
 level are listed in LEVELS.
+
+LEVELS is also the built-in level list, in play order. The level number and the scene index
+both advance on a won level and the index wraps at the end of the list, so with n scenes the
+scene at position i (from 0) is played at levels i + 1, i + 1 + n, i + 1 + 2n, ...; with the six
+scenes of today:
+
+    Level1: 1, 7, 13, 19, ...    Level3: 3, 9, 15, 21, ...    Level5: 5, 11, 17, 23, ...
+    Level2: 2, 8, 14, 20, ...    Level4: 4, 10, 16, 22, ...   Level6: 6, 12, 18, 24, ...
+
+Every scene thus meets ordinary levels (one weapon step per gate) and every fourth level (two
+steps per gate, the weapon capped three tiers above the start, gold enemies), and the health of
+what the soldier shoots grows with the level number. A remote level list or another length of
+the list moves the numbers, so the generator plays every scene at every level number from 1 to
+four times the list's length (level_fairness.py, which also says how to teach it a new kind of
+track object) and refuses a scene that is unfair at any of them. `python3 tools/level_fairness.py`
+prints each scene's margins by level number.
 Scenery is scattered by a seeded random generator per level, so every run of the generator
 writes the same files.
 """
@@ -20,6 +36,7 @@ from gen_models import soldier_rig
 from gen_nodes import Ids, comp, model_node, obj, prefab_node, ref, trigger_box
 import gen_track
 import gen_ui
+import level_fairness
 
 ROAD_HALF = 4.8
 ROAD_START = -15.0
@@ -220,7 +237,7 @@ LEVELS = [
     {"name": "Level4", "theme": "base", "seed": 404, "clamp_z": 86.0, "finish": 240.0, "track": [
         ("gate", 12, 0),
         ("gate", 26, -2.3), ("gate", 26, 2.3),
-        ("barrier", 40, 0),
+        ("gate", 40, 0),
         ("gate", 53, -2.3), ("barrier", 53, 2.3),
         ("guard", 65, L(-5)), ("helmet", 68, L(-5)), ("stand", 67, L(3)),
         ("gate", 108, 2.3), ("gate", 108, -2.3),
@@ -280,8 +297,9 @@ def check_layout(level):
       the clamp section; rows stand at least 12 apart (objects within 4 units of z are a row);
     - a gate or crate leaves room to reach it: no road block covers all of it (with the
       soldier's width) within REACT units after it, so taking it never runs him into a block;
-    - there is a gap of at least the soldier's width plus a margin wherever blocks stand;
-    - the soldier has at least three gates before the first enemy.
+    - there is a gap of at least the soldier's width plus a margin wherever blocks stand.
+    Whether the soldier has the weapon steps for the enemies at every level number the level is
+    played at is the fairness check of level_fairness.
     """
     errors = []
     rows = sorted(level["track"], key=lambda r: r[1])
@@ -323,11 +341,6 @@ def check_layout(level):
         best = max(best, RIGHT_BOUND + SOLDIER_HALF - edge)
         if best < 0.6:
             errors.append("the road blocks at z %g leave no way through" % z)
-    first_enemy = min((z for kind, z, *_ in rows if kind in ENEMY_KINDS), default=None)
-    if first_enemy is not None:
-        gates_before = len({z for kind, z, *_ in rows if kind == "gate" and z < first_enemy})
-        if gates_before < 3:
-            errors.append("only %d gate rows before the first enemy" % gates_before)
     return errors
 
 
@@ -836,8 +849,9 @@ def enemy_node(kind, z, x, opts):
 
 
 def track_objects(level):
-    """The level's gates, road blocks, crates and enemies, in the order of the road."""
-    problems = check_layout(level)
+    """The level's gates, road blocks, crates and enemies, in the order of the road. A layout
+    that breaks the layout rules, or is unfair at a level number it can be played at, is refused."""
+    problems = check_layout(level) + level_fairness.check_level(level, len(LEVELS))
     if problems:
         raise ValueError("%s: %s" % (level["name"], "; ".join(problems)))
     have_enemies = all(resource_exists(p) for p in set(ENEMY_PREFABS.values()))
