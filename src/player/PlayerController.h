@@ -7,7 +7,9 @@
 // [-4.1, 4] (or a Clamper's bounds), and he leans into the drag.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -264,6 +266,37 @@ public:
     int _whichFinal = 0;              // 1 once the stop final was entered
     bool _finalBool = false;          // the final-stage fail has been triggered
     bool finalFail = false;           // the level was lost in the final stage
+
+    // The trigger vocabulary: a volume's tag and the soldier's reaction to it, in the order the
+    // tags are tested (the first match decides). PlayerController_triggers.cpp holds the table.
+    struct TriggerReaction {
+        std::string_view tag;
+        void (PlayerController::*react)(eng::Collider& volume);
+    };
+    static std::span<const TriggerReaction> TriggerReactions();
+    void OnScoreItem(eng::Collider& volume);
+    void OnEnvoirmentTrigger(eng::Collider& volume);
+    void OnKnifeTrigger(eng::Collider& volume);
+    void OnBarrier(eng::Collider& volume);
+    void OnRightMove(eng::Collider& volume);
+    void OnSilindirWeapon(eng::Collider& volume);
+    void OnKapiWeapon(eng::Collider& volume);
+    void OnLeftMove(eng::Collider& volume);
+    void OnNewFinish(eng::Collider& volume);
+    void OnEnemyBullet(eng::Collider& volume);
+    void OnClamp(eng::Collider& volume);
+    void OnRewardWeapon(eng::Collider& volume);
+    void OnJumpWall(eng::Collider& volume);
+    void OnKagit(eng::Collider& volume);
+    void OnFinalKuklaTrigger(eng::Collider& volume);
+    void OnDiken(eng::Collider& volume);
+    void OnFinalDuvar(eng::Collider& volume);
+    void OnStopFinal(eng::Collider& volume);
+    void OnEnemyFireControl(eng::Collider& volume);
+    void OnLevel1Final(eng::Collider& volume);
+    void OnBonusColider(eng::Collider& volume);
+    void OnBonusLevelStarter(eng::Collider& volume);
+    void OnFinalRunner(eng::Collider& volume);
 
     void FireTimeControl();
     void PlayFireAnimationAllWeapon();

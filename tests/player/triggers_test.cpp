@@ -135,6 +135,24 @@ public:
 };
 
 // One reaction per tag: what it does, and what becomes of the volume.
+// The documented vocabulary, in the order the soldier tests it. The order decides which
+// reaction a volume gets, so it is checked entry by entry, and each tag has its own reaction.
+TEST(TriggerReactions, TagsAreTestedInTheDocumentedOrderEachWithItsOwnReaction) {
+    const std::vector<std::string_view> documented = {
+        "ScoreItem", "EnvoirmentTriggerTag", "KnifeTrigger", "Barrier", "RightMove", "SilindirWeapon",
+        "kapiWeapon", "LeftMove", "NewFinish", "EnemyBullet", "Clamp", "RewardWeapon",
+        "JumpWall", "Kagit", "FinalKuklaTrigger", "Diken", "FinalDuvar", "StopFinal",
+        "EnemyFireControl", "level1final", "BonusColider", "BonusLevelStarter", "FinalRunner",
+    };
+    const auto table = PlayerController::TriggerReactions();
+    ASSERT_EQ(table.size(), documented.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].tag, documented[i]) << "entry " << i + 1;
+        ASSERT_NE(table[i].react, nullptr) << table[i].tag;
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(table[i].react, table[j].react) << table[i].tag << " " << table[j].tag;
+    }
+}
+
 TEST_F(TriggerTest, EachTagHasItsReactionAndLeavesItsVolumeAsTheTableSays) {
     enum class After { Stays, Off, Hidden, Destroyed };
     struct Row {
