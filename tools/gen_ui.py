@@ -111,7 +111,7 @@ def coin_bar(id, coin_text_id):
     ])
 
 
-def tap_to_play(id, player_id):
+def tap_to_play(id, player_id, coin_text_id):
     return ui("TapToPlay", stretch(), [], [
         # Under everything: a tap anywhere (not on a button) starts the run.
         ui("PlayArea", stretch(), [
@@ -119,13 +119,18 @@ def tap_to_play(id, player_id):
             comp("Button", {"onClickTarget": ref(player_id), "onClickMethods": ["PlayButton"],
                             "pressedScale": 1.0, "pressedColor": "#ffffffff", "fadeDuration": 0}),
         ]),
-        ui("Title", rect((0.5, 0.33), (0, 0), (1000, 170)), [comp("Animator", {"controller": "ui_pulse"})], [
+        ui("Title", rect((0.5, 0.43), (0, 0), (1000, 170)), [comp("Animator", {"controller": "ui_pulse"})], [
             label("Shadow", "TAP TO PLAY", (0.5, 0.5), (0, -8), (1000, 170), 118, "#14213d80", outline=0,
                   shadow=None),
             label("Text", "TAP TO PLAY", (0.5, 0.5), (0, 0), (1000, 170), 118, WHITE, outline=7, shadow=None),
         ]),
-        prefab_node("UI/HudFinger"),
-        label("Hint", "DRAG TO STEER", (0.5, 0.125), (0, 0), (800, 80), 50, "#ffffffe6", outline=3),
+        # The steering hint sits above the upgrade cards along the bottom edge.
+        prefab_node("UI/HudFinger", overrides=[
+            {"path": "", "component": "RectTransform", "fields": {"anchorMin": [0.5, 0.29], "anchorMax": [0.5, 0.29]}}]),
+        label("Hint", "DRAG TO STEER", (0.5, 0.365), (0, 0), (800, 80), 50, "#ffffffe6", outline=3),
+        # The upgrade cards (tools/gen_shop.py); last, so their finger hint covers the rest.
+        prefab_node("UI/Upgrades", overrides=[
+            {"path": "", "component": "UpgradeSystem", "fields": {"_coinText": ref(coin_text_id)}}]),
     ], id=id)
 
 
@@ -539,7 +544,7 @@ def hud_canvas(ids, player_id):
     panels = [
         fake_post(),  # must stay the first child: the soldier takes it by index
         scope_canvas(i["scope"]),
-        tap_to_play(i["tapToPlay"], player_id),
+        tap_to_play(i["tapToPlay"], player_id, i["coinText"]),
         prefab_node("UI/HudProgressBar", id=i["progress"]),
         prefab_node("UI/HudDayText", id=i["dayObj"]),
         weapon_bar(i["weaponBar"]),

@@ -214,6 +214,7 @@ int Run(const Options& optIn) {
     });
     Loop loop(world);
     Bot bot;
+    bot.shopping = o.botShop;
     RawInput raw;
 
     bool screenshotDone = o.screenshot.empty();

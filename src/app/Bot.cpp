@@ -205,6 +205,7 @@ void Bot::Think(World& world, RawInput& raw) {
             PressResultButton(world, raw);
             return;
         }
+        if (Time::time - sceneEnteredAt_ >= kTapDelay && PreRunShopping(world, raw)) return;
         // Tap to play once the pre-run screen has been seen; tap again now and then in case
         // the first tap landed while the screen was still changing.
         if (Time::time - sceneEnteredAt_ >= kTapDelay && Time::time >= waitTapUntil_) {

@@ -3,12 +3,14 @@
 // so everything it does goes through the game's real input path.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/input.h"
 #include "platform/object.h"
 
 namespace eng {
+class Button;
 class World;
 }
 
@@ -18,12 +20,21 @@ class PlayerController;
 
 namespace Tolvane::App {
 
+// The active, interactable button of the object named `name`, or null.
+eng::Button* FindActiveButton(eng::World& world, std::string_view name);
+// Fills `raw` with a tap in the middle of the button.
+void TapOn(eng::Button* b, eng::RawInput& raw);
+
 class Bot {
 public:
     // Called once per frame after the frame's time advanced; fills `raw` for the next frame.
     void Think(eng::World& world, eng::RawInput& raw);
 
     int taps() const { return taps_; }
+
+    // The shopping habit (--bot-shop): before each run buy the upgrade the coins reach and now
+    // and then a weapon. Without it the bot only presses a card a finger hint points at.
+    bool shopping = false;
 
 private:
     // The lateral position the soldier should run at now.
@@ -41,6 +52,9 @@ private:
     eng::Ref<Player::PlayerController> player_;
     // On a result screen: taps the button a player would press next. True when it tapped.
     bool PressResultButton(eng::World& world, eng::RawInput& raw);
+    // Before the run: presses the card a finger hint points at and, with the shopping habit,
+    // buys. True when it tapped (the run waits).
+    bool PreRunShopping(eng::World& world, eng::RawInput& raw);
     double nextButtonTapAt_ = 0;
     double nextButtonLookAt_ = 0;
     int multiClaimTaps_ = 0;  // rewarded claims tried on this result screen

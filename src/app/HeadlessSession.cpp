@@ -1,11 +1,14 @@
 #include "app/HeadlessSession.h"
 
+#include "app/Bot.h"
 #include "boot/object_tags.h"
 #include "platform/content.h"
 #include "platform/layers.h"
 #include "platform/store.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 #include "player/PlayerController.h"
+#include "shop/UpgradeSystem.h"
 
 using namespace eng;
 
@@ -40,6 +43,16 @@ void HeadlessSession::Step(int frames) {
 bool HeadlessSession::TapToPlay() {
     // The screen-transition cover takes the first taps of a level; tap again as a player would.
     for (int attempt = 0; attempt < 10; ++attempt) {
+        // A first-time finger hint holds every other button until its upgrade card is pressed.
+        if (UI::UpgradeSystem* upgrades = UI::UpgradeSystem::instance.get();
+            upgrades && (upgrades->openRateParmak || upgrades->openPowerParmak)) {
+            GameObject* card = world_.Find(upgrades->openRateParmak ? "FireRateButton" : "FirePowerButton");
+            if (Button* b = card ? card->GetComponentInChildren<Button>() : nullptr) {
+                TapOn(b, raw_);
+                Step(10);
+                continue;
+            }
+        }
         raw_.pointer = {Screen::width * 0.5f, Screen::height * 0.4f};
         raw_.pressed = raw_.released = true;
         Step();

@@ -12,6 +12,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     std::string size;
     cli.add_flag("--headless", o.headless, "No window: fixed 60 Hz steps, as fast as the CPU allows");
     cli.add_flag("--bot", o.bot, "An autopilot plays like a person");
+    cli.add_flag("--bot-shop", o.botShop, "The autopilot also buys upgrades and weapons before each run (implies --bot)");
     cli.add_option("--input", o.inputFile, "Scripted input timeline file")->check(CLI::ExistingFile);
     cli.add_option("--levels", o.levels, "Stop after N result screens")->check(CLI::NonNegativeNumber);
     auto* secs = cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
@@ -33,6 +34,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_option("--assets", o.assetDir, "Content folder (default: the build's assets)");
     try {
         cli.parse(argc, argv);
+        if (o.botShop) o.bot = true;
     } catch (const CLI::ParseError& e) {
         exitCode = cli.exit(e);
         return std::nullopt;

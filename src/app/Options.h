@@ -10,6 +10,7 @@ namespace Tolvane::App {
 struct Options {
     bool headless = false;
     bool bot = false;
+    bool botShop = false;  // the bot's shopping habit
     std::string inputFile;
     int levels = 0;          // stop after this many result screens (0: no limit)
     double seconds = 0;      // stop after this much game time (0: no limit)

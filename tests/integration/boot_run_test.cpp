@@ -115,7 +115,9 @@ TEST_F(BinaryTest, SoldierRunsAtTheTunedSpeedAfterTapToPlay) {
         eng::JsonValue exit = Line(a.out, "exit");
         ASSERT_TRUE(exit["running"].asBool()) << a.out;
         EXPECT_NEAR(exit["speed"].asNumber(), row.speed, 1e-3);
-        // Run 2 s more: the soldier covers speed x 2 units.
+        // Run 2 s more from the same fresh start (the first-time upgrade hint of a new
+        // installation holds the first tap for a moment): the soldier covers speed x 2 units.
+        fs::remove_all(dir / "data");
         RunResult b = Run(args.replace(args.find("--seconds 8"), 11, "--seconds 10"));
         fs::remove_all(dir / "data");
         eng::JsonValue exit2 = Line(b.out, "exit");

@@ -351,7 +351,9 @@ TEST(ContentLook, FramesLookBrightWithSkyAboveAndTheSoldierInView) {
         const char* args;
         double at;
     } cases[] = {
-        {"prerun", "--size 540x960", 3.0},
+        // The ordinary pre-run screen: a new installation's first one is darkened by the
+        // first-time upgrade hint, so the store says the hints were seen.
+        {"prerun", "--size 540x960 --store-set FirstOpened22=1 --store-set ParmakRate=1 --store-set ParmakPower=1", 3.0},
         {"running", "--bot --seconds 8.5 --size 540x960", 8.0},
     };
     for (const Case& c : cases) {

@@ -71,7 +71,10 @@ protected:
 };
 
 TEST_F(ResultLoop, FiveLevelsPayWhatTheySayAndProgressMatchesTheStore) {
-    Outcome r = Play("--levels 5 --ads finish");
+    // The first-time upgrade hints count as seen, so the bot buys nothing and every coin it
+    // holds was paid by a result screen.
+    Outcome r = Play("--levels 5 --ads finish --store-set FirstOpened22=1 --store-set ParmakRate=1 "
+                     "--store-set ParmakPower=1");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.levelEnds.size(), 5u);
     ASSERT_TRUE(r.store.isObject());
