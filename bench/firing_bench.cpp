@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/HeadlessSession.h"
+#include "app/GameSession.h"
 #include "enemy/AbstractEnemy.h"
 #include "platform/alloc_counter.h"
 #include "platform/component.h"
@@ -205,8 +205,8 @@ BENCHMARK(BM_FiringArenaSoldierEnemies)->Unit(benchmark::kMicrosecond);
 // The same fire in the first real level, with its own pools and everything else it holds.
 static void BM_FiringInLevel(benchmark::State& state) {
     Log::SetQuiet(true);
-    Tolvane::App::HeadlessSession s;
-    if (!s.Boot() || !s.TapToPlay()) {
+    Tolvane::App::GameSession s(Tolvane::App::HeadlessOptions());
+    if (!s.Boot(30) || !s.TapToPlay()) {
         state.SkipWithError("the level did not start");
         return;
     }

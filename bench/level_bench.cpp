@@ -3,14 +3,14 @@
 
 #include <chrono>
 
-#include "app/HeadlessSession.h"
+#include "app/GameSession.h"
 #include "platform/log.h"
 #include "player/PlayerController.h"
 
 static void BM_LevelFrame(benchmark::State& state) {
     eng::Log::SetQuiet(true);
-    Tolvane::App::HeadlessSession s;
-    if (!s.Boot() || !s.TapToPlay()) {
+    Tolvane::App::GameSession s(Tolvane::App::HeadlessOptions());
+    if (!s.Boot(30) || !s.TapToPlay()) {
         state.SkipWithError("the level did not start");
         return;
     }
@@ -30,8 +30,8 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 static void BM_ColdBootToLevel(benchmark::State& state) {
     eng::Log::SetQuiet(true);
     for (auto _ : state) {
-        Tolvane::App::HeadlessSession s;
-        if (!s.Boot()) state.SkipWithError("no level");
+        Tolvane::App::GameSession s(Tolvane::App::HeadlessOptions());
+        if (!s.Boot(30)) state.SkipWithError("no level");
     }
 }
 BENCHMARK(BM_ColdBootToLevel)->Unit(benchmark::kMillisecond);

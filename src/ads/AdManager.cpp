@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ads/AdwardBuyRemote.h"
+#include "boot/Kontrol.h"
 #include "boot/object_tags.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
@@ -245,7 +246,7 @@ void AdManager::PayReward(RewardedPlacement code) {
             break;
         case RewardedPlacement::NextWeaponInGame:
             if (store.GetInt(Keys::PlayerWeapon, 0) <= kLastWeaponToGrow) add(Keys::PlayerWeapon, 1);
-            SceneManager::LoadScene("Kontrol");
+            SceneManager::LoadScene(Tolvane::kBootScene);
             break;
         case RewardedPlacement::WeaponCard: {
             if (_openWeaponAction) _openWeaponAction();

@@ -51,6 +51,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         o.width = w;
         o.height = h;
     }
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     for (const auto& s : o.storeSet) {
         StoreAssignment a;
         std::string error;

@@ -15,7 +15,7 @@ struct Options {
     int levels = 0;          // stop after this many result screens (0: no limit)
     double seconds = 0;      // stop after this much game time (0: no limit)
     long frames = 0;         // stop after this many frames (0: no limit)
-    std::string dataDir;     // empty: the platform default
+    std::string dataDir;     // empty: nothing on disk (ParseOptions fills in the platform default)
     std::string remoteFile;  // empty: remote_settings.json in the data directory
     std::string ads = "finish";
     uint64_t seed = 1;

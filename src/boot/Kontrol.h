@@ -9,6 +9,11 @@
 #include "platform/component.h"
 #include "platform/json.h"
 
+namespace Tolvane {
+// The boot scene: the game starts there and goes back there for every next level and restart.
+inline constexpr const char* kBootScene = "Kontrol";
+}  // namespace Tolvane
+
 class Kontrol : public eng::Component {
     COMPONENT(Kontrol)
 public:

@@ -1,6 +1,7 @@
 #include "ui/FailUI.h"
 
 #include "ads/AdManager.h"
+#include "boot/Kontrol.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "platform/analytics.h"
@@ -80,7 +81,7 @@ void FailUI::RestartButton() {
 Routine FailUI::CallInter(float delay) {
     co_await WaitForSeconds(delay);
     if (AdManager* ads = AdManager::Instance.get()) ads->CallInterstital(InterstitialPlacement::Plain);
-    SceneManager::LoadScene("Kontrol");
+    SceneManager::LoadScene(kBootScene);
 }
 
 }  // namespace Tolvane::UI

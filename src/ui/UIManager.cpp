@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ads/AdManager.h"
+#include "boot/Kontrol.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "platform/analytics.h"
@@ -79,8 +80,6 @@ REFLECT(UIManager, "UIManager") {
 }
 
 namespace {
-
-constexpr const char* kBootScene = "Kontrol";
 
 void Show(const Ref<GameObject>& o, bool on) {
     if (o) o->SetActive(on);
@@ -480,6 +479,7 @@ void UIManager::OnDestroy() {
 void UIManager::EmitLevelEnd() {
     if (levelEndSent_) return;
     levelEndSent_ = true;
+    ++levelEndCount_;
     const ProgressStore& store = Prefs();
     const int coins = store.GetInt(Keys::Coin);
     JsonValue o = JsonValue::Object();

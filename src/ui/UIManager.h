@@ -120,6 +120,8 @@ public:
     void LevelEndPaid();
 
     bool resultShown() const { return resultShown_; }
+    // level_end lines sent in this process, by every UIManager so far.
+    static long LevelEndCount() { return levelEndCount_; }
 
 private:
     void LevelEndInterstitial(const char* event);
@@ -131,6 +133,7 @@ private:
     bool resultShown_ = false;
     bool levelEndSent_ = false;
     bool levelEndPending_ = false;
+    static inline long levelEndCount_ = 0;
     int playedLevel_ = 1;      // the level whose result opened
     int coinsAtResult_ = 0;    // the balance when the result opened, to tell what was paid
     std::string sceneName_;

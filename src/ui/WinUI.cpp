@@ -1,6 +1,7 @@
 #include "ui/WinUI.h"
 
 #include "ads/AdManager.h"
+#include "boot/Kontrol.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "platform/analytics.h"
@@ -94,7 +95,6 @@ REFLECT(WinUI, "WinUI") {
 
 namespace {
 
-constexpr const char* kBootScene = "Kontrol";
 constexpr const char* kInterAfterButton = "win_butondan_sonra_interstital";
 
 void Show(const Ref<GameObject>& o, bool on) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/Bot.h"
-#include "app/HeadlessSession.h"
+#include "app/GameSession.h"
 #include "barrier/BarrierPuff.h"
 #include "boot/Kontrol.h"
 #include "boot/progress_keys.h"
@@ -412,7 +412,7 @@ struct PlayResult {
 PlayResult Play(int index) {
     PlayResult r;
     Remote().Clear();
-    Tolvane::App::HeadlessSession s;
+    Tolvane::App::GameSession s(Tolvane::App::HeadlessOptions());
     for (const char* key : {Tolvane::Keys::FirstOpened22, Tolvane::Keys::FirstClientv1, Tolvane::Keys::FirstClientv2}) s.store().SetInt(key, 1);
     s.store().SetInt(Tolvane::Keys::SceneIndex, index);
     s.store().SetInt(Tolvane::Keys::Level, index + 1);

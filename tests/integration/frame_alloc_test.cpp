@@ -2,14 +2,14 @@
 // camera follows, the UI lays out, physics steps and the store commits without new memory.
 #include <gtest/gtest.h>
 
-#include "app/HeadlessSession.h"
+#include "app/GameSession.h"
 #include "platform/alloc_counter.h"
 #include "player/PlayerController.h"
 
 TEST(FrameAllocation, RunningLevelAllocatesNothingPerFrame) {
     if (!eng::AllocCounter::Enabled()) GTEST_SKIP() << "allocation counting is off in this build";
-    Tolvane::App::HeadlessSession s;
-    ASSERT_TRUE(s.Boot());
+    Tolvane::App::GameSession s(Tolvane::App::HeadlessOptions());
+    ASSERT_TRUE(s.Boot(30));
     ASSERT_TRUE(s.TapToPlay());
     // Steer with a held finger, as a player does.
     s.input().pressed = s.input().held = true;

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/HeadlessSession.h"
+#include "app/GameSession.h"
 #include "platform/json.h"
 #include "platform/machine_output.h"
 #include "platform/remote.h"
@@ -66,7 +66,7 @@ TEST(LevelFight, RunningIntoABarrierAtTheLowestStepEndsInAFail) {
     MachineOutput::SetEnabled(false);
     MachineOutput::ClearLines();
 
-    Tolvane::App::HeadlessSession s;
+    Tolvane::App::GameSession s(Tolvane::App::HeadlessOptions());
     ASSERT_TRUE(s.Boot(60));
     EXPECT_EQ(s.world().sceneName(), "FightTest");
     ASSERT_TRUE(s.TapToPlay());
