@@ -281,6 +281,22 @@ LEVELS = [
         ("march", 221, L(-4), {"span": 5.0}), ("armor", 225, L(-4)), ("helmet", 222, L(4)),
         ("gate", 236, 0),
     ]},
+    # Riot police: shield enemies who fire in bursts from behind their shields, and patrols who
+    # advance behind them and open up to fire.
+    {"name": "Level7", "theme": "desert", "seed": 707, "clamp_z": 124.0, "finish": 240.0, "track": [
+        ("gate", 14, 0),
+        ("gate", 28, -2.3), ("barrier", 28, 2.3),
+        ("gate", 42, 2.3), ("gate", 42, -2.3),
+        ("gate", 56, 0),
+        ("shield", 74, L(0)), ("stand", 76, L(5)),
+        ("gate", 90, -2.3), ("barrier", 90, 2.3),
+        ("shieldwalk", 104, L(-3)), ("stand", 106, L(4)),
+        ("gate", 152, 0),
+        ("shield", 166, L(3)), ("shield", 168, L(-4)),
+        ("crate", 182, 0),
+        ("shieldwalk", 198, L(0)), ("guard", 200, L(5)),
+        ("gate", 214, -2.3), ("barrier", 214, 2.3),
+    ]},
 ]
 
 # Lateral half widths of the track objects (their volumes, see gen_track).
@@ -373,7 +389,14 @@ ENEMY_PREFABS = {
     "stand": "Enemies/EnemySoldier", "guard": "Enemies/EnemySoldier", "chat": "Enemies/EnemySoldier",
     "helmet": "Enemies/EnemySoldierHelmet", "armor": "Enemies/EnemySoldierArmor",
     "patrol": "Enemies/EnemySoldierPatrol", "march": "Enemies/EnemySoldierPatrol",
+    "shield": "Enemies/ShieldEnemy", "shieldwalk": "Enemies/ShieldPatrolEnemy",
 }
+# The other kinds (gen_enemy_kinds) by their controller, with the fields every placement sets;
+# a row may set more of that controller's fields through "fields". Shield enemies take the
+# health of a final enemy (five bullets at the start of the game instead of one), so their
+# shields have something to hold.
+KIND_CONTROLLERS = {"shield": "ShieldEnemyController", "shieldwalk": "ShieldPatrolEnemyController"}
+KIND_FIELDS = {"shield": {"_finalEnemy": True}, "shieldwalk": {"_finalEnemy": True}}
 ENEMY_KINDS = set(ENEMY_PREFABS)
 TRACK_KINDS = {"gate", "barrier", "crate"} | ENEMY_KINDS
 
@@ -831,6 +854,12 @@ def enemy_node(kind, z, x, opts):
         n["rotation"] = [0, yaw, 0]
         return n
 
+    if kind in KIND_CONTROLLERS:
+        n = prefab_node(prefab, name=kind.capitalize(), pos=(x, 0, z), overrides=[
+            {"path": "", "component": KIND_CONTROLLERS[kind],
+             "fields": dict(KIND_FIELDS.get(kind, {}), **opts.get("fields", {}))}])
+        n["rotation"] = [0, 180, 0]
+        return [n]
     if kind == "chat":
         # Two soldiers turned towards each other (and a little towards the road ahead).
         return [soldier_enemy("ChatA", (x - 0.55, 0, z), 120,

@@ -6,6 +6,7 @@
 #include "boot/object_tags.h"
 #include "boot/progress_keys.h"
 #include "enemy/EnemyHpManager.h"
+#include "enemy/kill_kinds.h"
 #include "platform/animator.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -355,6 +356,7 @@ void EnemyController::Die() {
     }
     if (LeaderBoard* board = LeaderBoard::Instance.get()) ++board->manKilledAmount;
     if (!finalMode && ui) ++ui->manKilledForCoin;
+    CountKill(KillKind::Soldier);
 
     eng::Tweens::Kill(static_cast<eng::Object*>(self));
     eng::Log::Write("firlatti");

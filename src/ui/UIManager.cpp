@@ -501,6 +501,9 @@ void UIManager::EmitLevelEnd() {
     }
     o.Set("kills", JsonValue::Int(manKilledForCoin + bossKilledForCoin));
     o.Set("barrels", JsonValue::Int(varilKilledForCoin));
+    JsonValue byKind = JsonValue::Object();
+    for (size_t k = 0; k < killsByKind.size(); ++k) byKind.Set(Enemy::kKillKindNames[k], JsonValue::Int(killsByKind[k]));
+    o.Set("kills_by_kind", std::move(byKind));
     MachineOutput::Emit(o);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "enemy/kill_kinds.h"
 #include "platform/component.h"
 
 namespace eng {
@@ -75,6 +76,7 @@ public:
 
     int manKilledForCoin = 0;
     int varilKilledForCoin = 0;
+    Enemy::KillCounts killsByKind{};  // kills by enemy kind, for the result line
     int bossKilledForCoin = 0;
     int _nextWeapon = 0;
     int currentWeaponCollectLevel = 0;

@@ -153,10 +153,10 @@ TEST_F(BinaryTest, BadRemoteSettingsFallBackToDefaults) {
     } rows[] = {
         {"this is { not json", "Level1"},
         {R"({"forwardspeed": "fast", "otoFire": 3})", "Level1"},
-        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"../../x\",\"Level2\",\"Level3\",\"Level4\",\"Level5\",\"Level6\"]}]}"})", "Level1"},
-        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"NoSuchScene\",\"Level2\",\"Level3\",\"Level4\",\"Level5\",\"Level6\"]}]}"})", "Level1"},
+        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"../../x\",\"Level2\",\"Level3\",\"Level4\",\"Level5\",\"Level6\",\"Level7\"]}]}"})", "Level1"},
+        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"NoSuchScene\",\"Level2\",\"Level3\",\"Level4\",\"Level5\",\"Level6\",\"Level7\"]}]}"})", "Level1"},
         {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"Level2\"]}]}"})", "Level1"},  // too few names
-        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"Level2\",\"Level3\",\"Level1\",\"Level4\",\"Level5\",\"Level6\"]}]}"})", "Level2"},
+        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"Level2\",\"Level3\",\"Level1\",\"Level4\",\"Level5\",\"Level6\",\"Level7\"]}]}"})", "Level2"},
     };
     for (const auto& row : rows) {
         fs::remove_all(dir / "data");

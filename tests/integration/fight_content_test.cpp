@@ -87,6 +87,12 @@ std::vector<Item> TrackOf(World& w) {
         }
         items.push_back({Item::Enemy, p.z, lo, hi, Shooter(e)});
     }
+    // The other kinds (shields, trenches, ropes, towers, the boss) all fight from where they stand.
+    for (Tolvane::Enemy::AbstractEnemy* e : AllOf<Tolvane::Enemy::AbstractEnemy>(w)) {
+        if (dynamic_cast<EnemyController*>(e)) continue;
+        const Vector3 p = e->transform()->position();
+        items.push_back({Item::Enemy, p.z, p.x, p.x, true});
+    }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
     return items;
 }
@@ -252,7 +258,7 @@ TEST_P(FightLevel, LayoutLeavesTimeToReact) {
 
 TEST_P(FightLevel, EnemiesComeInGroupsFacingTheSoldier) {
     auto enemies = AllOf<EnemyController>(q.world);
-    ASSERT_GE(enemies.size(), 6u);
+    ASSERT_GE(AllOf<Tolvane::Enemy::AbstractEnemy>(q.world).size(), 6u);
     size_t secondHalf = 0, shooters = 0;
     for (EnemyController* e : enemies) {
         const Vector3 p = e->transform()->position();
@@ -267,10 +273,15 @@ TEST_P(FightLevel, EnemiesComeInGroupsFacingTheSoldier) {
             EXPECT_LE(e->_rightX, kRightBound);
         }
         if (e->_patrolable && e->_forward) EXPECT_GT(e->_forwardDistance, 0.0f);
-        secondHalf += p.z > finishZ * 0.4f;
-        shooters += Shooter(e);
     }
-    EXPECT_GE(secondHalf * 4, enemies.size() * 3) << "the fights belong to the second half of the track";
+    size_t all = 0;
+    for (const Item& it : items) {
+        if (it.kind != Item::Enemy) continue;
+        ++all;
+        secondHalf += it.z > finishZ * 0.4f;
+        shooters += it.shooter;
+    }
+    EXPECT_GE(secondHalf * 4, all * 3) << "the fights belong to the second half of the track";
     EXPECT_GE(shooters, 2u);
     for (const auto& row : RowsOf(items)) {
         const auto n = std::count_if(row.begin(), row.end(), [](const Item& i) { return i.kind == Item::Enemy; });

@@ -1,0 +1,87 @@
+#include "enemy/enemy_body.h"
+
+#include <charconv>
+
+#include "enemy/AbstractEnemy.h"
+#include "enemy/EnemyColliderParent.h"
+#include "platform/physics.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+
+namespace Tolvane::Enemy::Body {
+
+void CollectRagdoll(eng::GameObject* bone, Bodies& bodies, Colliders& colliders) {
+    bodies.clear();
+    colliders.clear();
+    if (!bone) return;
+    std::vector<eng::Rigidbody*> b;
+    std::vector<eng::Collider*> c;
+    bone->GetComponentsInChildren(b, true);
+    bone->GetComponentsInChildren(c, true);
+    bodies.assign(b.begin(), b.end());
+    colliders.assign(c.begin(), c.end());
+}
+
+void SetFallen(const Bodies& bodies, const Colliders* colliders, bool fallen) {
+    for (const eng::Ref<eng::Rigidbody>& r : bodies)
+        if (eng::Rigidbody* rb = r.get()) rb->isKinematic = !fallen;
+    if (colliders)
+        for (const eng::Ref<eng::Collider>& r : *colliders)
+            if (eng::Collider* c = r.get()) c->SetEnabled(fallen);
+}
+
+void LinkLimbs(const Colliders& colliders, AbstractEnemy* owner) {
+    for (const eng::Ref<eng::Collider>& r : colliders) {
+        eng::Collider* c = r.get();
+        if (!c) continue;
+        eng::GameObject* limb = c->gameObject();
+        auto* link = limb->GetComponent<EnemyColliderParent>();
+        if (!link) link = limb->AddComponent<EnemyColliderParent>();
+        link->_boneAbstractParent = owner;
+    }
+}
+
+void Fling(const Bodies& bodies, const eng::Vector3& dir) {
+    for (const eng::Ref<eng::Rigidbody>& r : bodies) {
+        eng::Rigidbody* rb = r.get();
+        if (!rb) continue;
+        const float k = eng::Random::Range(8.0f, 20.0f);
+        rb->AddForce(eng::Vector3(dir.x * k, eng::Random::Range(5.0f, 15.0f), dir.z * k), eng::ForceMode::Impulse);
+    }
+}
+
+void ShowHealth(eng::Text* text, eng::Image* fill, int health, int full) {
+    if (text) {
+        char buf[16];
+        auto res = std::to_chars(buf, buf + sizeof buf, health);
+        text->SetText(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+    }
+    if (fill) fill->SetFillAmount(full > 0 ? static_cast<float>(health) / static_cast<float>(full) : 0.0f);
+}
+
+namespace {
+
+bool AtRest(const Bodies& bodies) {
+    constexpr float kSpeed = 0.3f, kSpin = 1.0f;
+    for (const eng::Ref<eng::Rigidbody>& r : bodies) {
+        const eng::Rigidbody* rb = r.get();
+        if (!rb || rb->isKinematic || rb->IsSleeping()) continue;
+        if (rb->velocity().sqrMagnitude() > kSpeed * kSpeed) return false;
+        if (rb->angularVelocity().sqrMagnitude() > kSpin * kSpin) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+eng::Routine SettleCorpse(const Bodies* bodies, const Colliders* colliders) {
+    constexpr float kMin = 1.0f, kMax = 3.0f, kCheck = 0.25f;
+    co_await eng::WaitForSeconds(kMin);
+    for (float waited = kMin; waited < kMax && !AtRest(*bodies); waited += kCheck) co_await eng::WaitForSeconds(kCheck);
+    SetFallen(*bodies, nullptr, false);
+    if (colliders)
+        for (const eng::Ref<eng::Collider>& r : *colliders)
+            if (eng::Collider* c = r.get()) c->SetEnabled(false);
+}
+
+}  // namespace Tolvane::Enemy::Body

@@ -1,0 +1,64 @@
+// Helpers every enemy kind shares for its body: collecting the ragdoll under the root bone,
+// switching it between standing (kinematic, colliders off) and fallen, flinging the fallen
+// bones, showing the health number and bar, and freezing a corpse once it lies still.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/routine.h"
+
+namespace eng {
+class Collider;
+class Image;
+class Rigidbody;
+class Text;
+}  // namespace eng
+
+namespace Tolvane::Enemy {
+
+class AbstractEnemy;
+
+namespace Body {
+
+using Bodies = std::vector<eng::Ref<eng::Rigidbody>>;
+using Colliders = std::vector<eng::Ref<eng::Collider>>;
+
+// Every physics body and collider below `bone` (inactive ones too), in hierarchy order.
+void CollectRagdoll(eng::GameObject* bone, Bodies& bodies, Colliders& colliders);
+
+template <class T>
+void Remove(std::vector<eng::Ref<T>>& list, const T* item) {
+    list.erase(std::remove_if(list.begin(), list.end(), [item](const eng::Ref<T>& r) { return r.get() == item; }),
+               list.end());
+}
+
+template <class T>
+void Enable(const eng::Ref<T>& c, bool on) {
+    if (T* p = c.get()) p->SetEnabled(on);
+}
+
+inline void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
+    if (eng::GameObject* p = g.get()) p->SetActive(on);
+}
+
+// Bodies are kinematic while standing; colliders (when switched) only on the fallen body.
+void SetFallen(const Bodies& bodies, const Colliders* colliders, bool fallen);
+
+// Gives every limb of `owner`'s ragdoll a link back to it, so hits on the limbs reach it.
+void LinkLimbs(const Colliders& colliders, AbstractEnemy* owner);
+
+// The death fling: each body gets (dir.x * k, random 5..15, dir.z * k), k a random 8..20 each.
+void Fling(const Bodies& bodies, const eng::Vector3& dir);
+
+// The health number, and the bar's fill as health / full (no bar: nothing).
+void ShowHealth(eng::Text* text, eng::Image* fill, int health, int full);
+
+// Waits until the fallen bones lie still (at least 1 s, at most 3 s), then freezes them where
+// they lie and switches their colliders off, so fallen enemies cost nothing afterwards. Start
+// it on the enemy's own component: the lists are the component's members.
+eng::Routine SettleCorpse(const Bodies* bodies, const Colliders* colliders);
+
+}  // namespace Body
+}  // namespace Tolvane::Enemy
