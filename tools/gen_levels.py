@@ -392,11 +392,9 @@ ENEMY_PREFABS = {
     "shield": "Enemies/ShieldEnemy", "shieldwalk": "Enemies/ShieldPatrolEnemy",
 }
 # The other kinds (gen_enemy_kinds) by their controller, with the fields every placement sets;
-# a row may set more of that controller's fields through "fields". Shield enemies take the
-# health of a final enemy (five bullets at the start of the game instead of one), so their
-# shields have something to hold.
+# a row may set more of that controller's fields through "fields".
 KIND_CONTROLLERS = {"shield": "ShieldEnemyController", "shieldwalk": "ShieldPatrolEnemyController"}
-KIND_FIELDS = {"shield": {"_finalEnemy": True}, "shieldwalk": {"_finalEnemy": True}}
+KIND_FIELDS = {}
 ENEMY_KINDS = set(ENEMY_PREFABS)
 TRACK_KINDS = {"gate", "barrier", "crate"} | ENEMY_KINDS
 

@@ -246,6 +246,12 @@ KINDS = {
     "armor": shooter(True),
     "patrol": shooter(True),
     "march": shooter(True),
+    # A standing shield enemy falls to one bullet, on the shield or the body, like a soldier.
+    "shield": shooter(True),
+    # A patrolling shield enemy takes two: the first throws the shield off. He opens fire only
+    # 1.9 s into his first cycle (40 m out), so he lands at most one hit.
+    "shieldwalk": Kind(threat=lambda row, rules: 1 if row.opts.get("fire", True) else 0,
+                       health=lambda row, rules: 2 * hp_enemy(rules)),
 }
 
 
