@@ -8,7 +8,9 @@ jobs="$(nproc)"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build
-# Content must load without errors before anything plays it.
+# The committed content must be what the generators make, and it must load without errors
+# before anything plays it.
+python3 tools/gen_all.py --check
 ./build/tolvane --check-content --quiet
 ctest --test-dir build --output-on-failure -j"$jobs"
 

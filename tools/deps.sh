@@ -8,6 +8,7 @@ TOLVANE_PACKAGES=(
   libbullet-dev libsqlite3-dev zlib1g-dev nlohmann-json3-dev libstb-dev libcli11-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  python3
 )
 missing=()
 for p in "${TOLVANE_PACKAGES[@]}"; do

@@ -30,29 +30,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_common  # noqa: E402
 from game_contracts import POOL_TAGS, TAGS  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ASSETS = os.path.join(ROOT, "assets")
 
-
-# ---------------------------------------------------------------------------------------------
-# Layers: the masks of the bullets' rays come from the project's layer names.
-# ---------------------------------------------------------------------------------------------
-
-def layer_bits(*names):
-    with open(os.path.join(ASSETS, "settings", "layers.json"), encoding="utf-8") as f:
-        layers = json.load(f)["layers"]
-    mask = 0
-    for n in names:
-        mask |= 1 << layers.index(n)
-    return mask
-
-
+# The masks of the bullets' rays come from the project's layer names.
 # Walls and cylinders stand on "Obstacle", final dummies on "Final": the wall ray.
-WALL_MASK = layer_bits("Obstacle", "Final")
+WALL_MASK = gen_common.layer_mask("Obstacle", "Final")
 # Enemies and their limbs ("Enemy"), barrels, towers, chests, paper-door flags and the finish
 # ("Obstacle"), and the final line ("Final"): the hit ray. The soldier's track volumes stay on
 # "Trigger", which bullets do not see, so a volume in front of an enemy never hides him.
-ENEMY_MASK = layer_bits("Enemy", "Obstacle", "Final")
+ENEMY_MASK = gen_common.layer_mask("Enemy", "Obstacle", "Final")
 
 
 # ---------------------------------------------------------------------------------------------

@@ -7,14 +7,43 @@ stable). Randomness always comes from a random.Random with a fixed seed owned by
 
 import json
 import os
+import sys
 
 from game_contracts import check_tags
 
-ASSET_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+# The asset directory the generators read and write: the repository's, or the one named by
+# TOLVANE_ASSET_DIR (gen_all.py --check points it at a scratch copy).
+ASSET_DIR = os.path.normpath(os.environ.get("TOLVANE_ASSET_DIR") or
+                             os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+# When set, every file a generator writes is also listed in this file, one path a line
+# (gen_all.py collects what each generator makes).
+_MANIFEST = os.environ.get("TOLVANE_GEN_MANIFEST")
 
 # Files written during this run, relative to the asset directory (for the summary line).
 written = []
 changed = []
+
+
+class MissingInput(SystemExit):
+    """A file a generator reads is missing: the generator stops rather than write content
+    without it (a level without guns, bullets or enemies)."""
+
+
+def require(rel_path, made_by=None):
+    """The absolute path of assets/<rel_path>, which the calling generator needs; stops with the
+    file's name (and the generator that makes it) when it is missing."""
+    path = os.path.join(ASSET_DIR, rel_path)
+    if not os.path.exists(path):
+        hint = " (made by tools/%s; run tools/gen_all.py)" % made_by if made_by else ""
+        raise MissingInput("%s: needs assets/%s, which is missing%s" %
+                           (os.path.basename(sys.argv[0]) or "generator", rel_path, hint))
+    return path
+
+
+def load_json(rel_path, made_by=None):
+    """Reads assets/<rel_path>, which must exist (see require)."""
+    with open(require(rel_path, made_by), encoding="utf-8") as f:
+        return json.load(f)
 
 
 def r(x, digits=4):
@@ -90,14 +119,15 @@ def dumps(value, indent=0, width=110):
 
 
 def write_json(rel_path, data):
-    """Writes assets/<rel_path> when its text changed (after checking that every tag in it is one
-    the code knows). Returns the absolute path."""
-    check_tags(data, rel_path)
+    """Writes assets/<rel_path> when its text changed. Returns the absolute path."""
     return write_text(rel_path, dumps(clean(data)) + "\n")
 
 
 def write_text(rel_path, text):
-    """Writes assets/<rel_path> when its text changed. Returns the absolute path."""
+    """Writes assets/<rel_path> when its text changed; a JSON file is first checked for tags
+    the code does not know (game_contracts). Returns the absolute path."""
+    if rel_path.endswith(".json"):
+        check_tags(json.loads(text), rel_path)
     path = os.path.join(ASSET_DIR, rel_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     old = None
@@ -109,7 +139,21 @@ def write_text(rel_path, text):
             f.write(text)
         changed.append(rel_path)
     written.append(rel_path)
+    if _MANIFEST:
+        with open(_MANIFEST, "a", encoding="utf-8") as f:
+            f.write(rel_path + "\n")
     return path
+
+
+def layer_mask(*names):
+    """The bit mask of the named layers of assets/settings/layers.json."""
+    layers = load_json("settings/layers.json")["layers"]
+    mask = 0
+    for n in names:
+        if n not in layers:
+            raise ValueError("no layer %r in assets/settings/layers.json" % n)
+        mask |= 1 << layers.index(n)
+    return mask
 
 
 # ---- colours ----

@@ -25,13 +25,11 @@ Scenery is scattered by a seeded random generator per level, so every run of the
 writes the same files.
 """
 
-import json
 import math
-import os
 import random
 
-from gen_common import ASSET_DIR
-from game_contracts import LEFT_BOUND, POOL_TAGS, RIGHT_BOUND
+from gen_common import MissingInput, layer_mask, load_json, require
+from game_contracts import LEFT_BOUND, RIGHT_BOUND
 from gen_models import soldier_rig
 from gen_nodes import Ids, comp, model_node, obj, prefab_node, ref, trigger_box
 import gen_track
@@ -374,17 +372,12 @@ def level_manager_prefab():
 
 
 # ---------------------------------------------------------------------------------------------
-# The fight's prefabs of the other generators; each is wired in only once its file exists, so
-# the content stays loadable while they are being made.
+# The fight's prefabs of the other generators (tools/gen_all.py runs those first). A level is
+# never written without one of them: a missing file stops the generator with its name.
 # ---------------------------------------------------------------------------------------------
 
-WEAPON_RIG = "Weapons/WeaponRig"
-BULLET_POOL_PREFAB = "Weapons/Bullets/BulletPools"
-BULLET_POOLS = [  # (pool tag, prefab, size) when there is no pool prefab
-    (POOL_TAGS["HeawyBullet"], "Weapons/Bullets/PlayerBullet", 40),  # up to 30 shots a second, 0.3 s of flight each
-    (POOL_TAGS["EnemyBullet"], "Weapons/Bullets/EnemyBullet", 40),   # they never expire by distance: reused oldest first
-    (POOL_TAGS["BosKovan"], "Weapons/Bullets/Casing", 30),
-]
+WEAPON_RIG = "Weapons/WeaponRig"            # gen_weapons.py
+BULLET_POOL_PREFAB = "Weapons/Bullets/BulletPools"  # gen_bullets.py: the pools and their sizes
 ENEMY_PREFABS = {
     "stand": "Enemies/EnemySoldier", "guard": "Enemies/EnemySoldier", "chat": "Enemies/EnemySoldier",
     "helmet": "Enemies/EnemySoldierHelmet", "armor": "Enemies/EnemySoldierArmor",
@@ -430,21 +423,9 @@ WIN_CONFETTI = {
 }
 
 
-def resource_exists(path):
-    return os.path.exists(os.path.join(ASSET_DIR, "resources", path + ".json"))
-
-
-def load_json(rel):
-    with open(os.path.join(ASSET_DIR, rel), encoding="utf-8") as f:
-        return json.load(f)
-
-
-def layer_mask(*names):
-    layers = load_json("settings/layers.json")["layers"]
-    mask = 0
-    for n in names:
-        mask |= 1 << layers.index(n)
-    return mask
+def require_resource(path, made_by):
+    """Stops the generator when assets/resources/<path>.json is missing."""
+    require("resources/%s.json" % path, made_by)
 
 
 def _find_path(node, name, prefix=""):
@@ -461,30 +442,30 @@ def _find_path(node, name, prefix=""):
 
 def weapon_rig():
     """The rig's tier roots in tier order (its children that are gun models), each with the
-    paths of its muzzle and casing points below the rig: [(gun, fire path, casing path)], or []
-    when there is no complete rig yet."""
-    if not resource_exists(WEAPON_RIG):
-        return []
+    paths of its muzzle and casing points below the rig: [(gun, fire path, casing path)]. Stops
+    the generator when the rig or a gun is missing or incomplete."""
+    rig_file = "resources/%s.json" % WEAPON_RIG
     tiers = []
-    for child in load_json("resources/%s.json" % WEAPON_RIG)["root"].get("children", []):
+    for child in load_json(rig_file, "gen_weapons.py")["root"].get("children", []):
         gun, m = child.get("name"), child.get("model")
         if not gun or not m:
             continue  # the rig's own helpers (it may carry a fire point of its own)
-        tree = load_json("models/%s.json" % m)
+        tree = load_json("models/%s.json" % m, "gen_weapons.py")
         fire = _find_path(tree, "_%sFirePoss" % gun)
         kovan = _find_path(tree, "_%sKovanPoss" % gun)
         if not fire or not kovan:
-            return []
+            raise MissingInput("gen_levels: assets/models/%s.json has no _%sFirePoss or _%sKovanPoss" % (m, gun, gun))
         tiers.append((gun, gun + "/" + fire, gun + "/" + kovan))
-    return tiers if len(tiers) == 22 else []
+    if len(tiers) != 22:
+        raise MissingInput("gen_levels: assets/%s holds %d guns, not 22" % (rig_file, len(tiers)))
+    return tiers
 
 
 def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
     legs = ids["legs"]
     tiers = weapon_rig()
     rig = ids["rig"]
-    holder = (lambda hand: [dict(prefab_node(WEAPON_RIG, name="WeaponRig", id=rig), scale=RIG_SCALE)]) if tiers \
-        else None
+    holder = lambda hand: [dict(prefab_node(WEAPON_RIG, name="WeaponRig", id=rig), scale=RIG_SCALE)]  # noqa: E731
     model_root, _ = soldier_rig(holder)
     fields = {
         "_swipeSpeed": 1.0,
@@ -504,13 +485,12 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
         "_bombParticle": ref(ids["failBlast"]),
         "_confetiArray": [ref(ids["confettiL"]), ref(ids["confettiR"])],
     }
-    if tiers:
-        fields["_weapons"] = [ref(rig, gun) for gun, _, _ in tiers]
-        fields["_mainFirePoss"] = ref(ids["mainFire"])
-        for gun, fire, kovan in tiers:
-            fields["_%sFirePoss" % gun] = ref(rig, fire)
-            fields["_%sKovanPoss" % gun] = ref(rig, kovan)
-        fields["_weaponAnimationArray"] = [ref(rig, gun) for gun, _, _ in tiers]
+    fields["_weapons"] = [ref(rig, gun) for gun, _, _ in tiers]
+    fields["_mainFirePoss"] = ref(ids["mainFire"])
+    for gun, fire, kovan in tiers:
+        fields["_%sFirePoss" % gun] = ref(rig, fire)
+        fields["_%sKovanPoss" % gun] = ref(rig, kovan)
+    fields["_weaponAnimationArray"] = [ref(rig, gun) for gun, _, _ in tiers]
     return obj("Player", id=ids["player"], tag="Player", layer="Player", components=[
         comp("PlayerController", fields, id=pc_id),
         comp("WeaponManager", {"_playerController": ref(pc_id), "fireDelay": 0.25}, id=weapon_id),
@@ -539,16 +519,9 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
 
 
 def object_pooling():
-    """The level's bullet pools: the bullets' own pool prefab when it exists (it owns the pool
-    sizes), else an ObjectPooling listing the bullet prefabs."""
-    if resource_exists(BULLET_POOL_PREFAB):
-        return prefab_node(BULLET_POOL_PREFAB, name="ObjectPooling")
-    pools = [p for p in BULLET_POOLS if resource_exists(p[1])]
-    fields = {}
-    if len(pools) == len(BULLET_POOLS):
-        fields = {"poolTags": [t for t, _, _ in pools], "poolPrefabs": [{"prefab": p} for _, p, _ in pools],
-                  "poolSizes": [n for _, _, n in pools]}
-    return obj("ObjectPooling", components=[comp("ObjectPooling", fields)])
+    """The level's bullet pools: the bullets' own pool prefab (it owns the pool sizes)."""
+    require_resource(BULLET_POOL_PREFAB, "gen_bullets.py")
+    return prefab_node(BULLET_POOL_PREFAB, name="ObjectPooling")
 
 
 def level_base_prefab():
@@ -881,15 +854,15 @@ def track_objects(level):
     problems = check_layout(level) + level_fairness.check_level(level, len(LEVELS))
     if problems:
         raise ValueError("%s: %s" % (level["name"], "; ".join(problems)))
-    have_enemies = all(resource_exists(p) for p in set(ENEMY_PREFABS.values()))
+    for p in sorted(set(ENEMY_PREFABS.values())):
+        require_resource(p, "gen_enemies.py")
     out = []
     for row in sorted(level["track"], key=lambda r: (r[1], r[2])):
         kind, z, x = row[:3]
         opts = row[3] if len(row) > 3 else {}
         assert kind in TRACK_KINDS, kind
         if kind in ENEMY_KINDS:
-            if have_enemies:
-                out += enemy_node(kind, z, x, opts)
+            out += enemy_node(kind, z, x, opts)
             continue
         node = prefab_node(gen_track.PREFABS[kind], pos=(x, 0, z))
         out.append(node)

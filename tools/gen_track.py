@@ -24,9 +24,8 @@ object undoes the panel's scale so its children keep their own sizes.
 Sizes in world units; every model stands on y = 0 and faces +z (the soldier comes from -z).
 """
 
-import os
 
-from gen_common import ASSET_DIR
+from gen_common import require
 from gen_models import bevel, box, cyl, model, node, sphere
 from gen_nodes import comp, model_node, obj, ref
 
@@ -41,12 +40,8 @@ CRATE_WIDTH = 1.8
 PANEL_SIZE = (GATE_WIDTH - 0.04, 1.85, 0.05)
 PANEL_Y = 1.12
 
-# The gun shown over a weapon crate (a model of the weapons' generator, when it exists).
+# The gun shown over a weapon crate (a model of gen_weapons.py).
 CRATE_GUN = "guns/ak47"
-
-
-def asset_exists(rel):
-    return os.path.exists(os.path.join(ASSET_DIR, rel))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -259,9 +254,9 @@ def road_block_prefab():
 
 
 def weapon_crate_prefab():
-    spinner_kids = [model_node("track/weapon_crate", name="Crate", pos=(0, -0.35, 0))]
-    if asset_exists("models/%s.json" % CRATE_GUN):
-        spinner_kids.append(model_node(CRATE_GUN, name="Gun", pos=(0, 0.75, 0), rot=(0, 90, 0), scale=2.2))
+    require("models/%s.json" % CRATE_GUN, "gen_weapons.py")
+    spinner_kids = [model_node("track/weapon_crate", name="Crate", pos=(0, -0.35, 0)),
+                    model_node(CRATE_GUN, name="Gun", pos=(0, 0.75, 0), rot=(0, 90, 0), scale=2.2)]
     root = obj("WeaponCrate", tag="RewardWeapon", layer="Trigger", components=[
         trigger_box((CRATE_WIDTH, 2.6, 1.4), (0, 1.3, 0)),
     ], children=[

@@ -52,7 +52,6 @@ and a cylinder that stands in the way until shot:
 Run this file to print the weakest margin of every scene at every level number.
 """
 
-import json
 import math
 import os
 import sys
@@ -60,7 +59,7 @@ from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from gen_common import ASSET_DIR  # noqa: E402
+from gen_common import MissingInput, load_json  # noqa: E402
 
 RUN_SPEED = 6.7          # units per second ("forwardspeed")
 ENEMY_SIGHT = 15.0       # an enemy who fires opens fire at this distance
@@ -72,24 +71,15 @@ SPARE_STEPS = 1          # and one more for the dodge a person misses
 TOP_TIER = 21
 ROW_SPREAD = 4.0         # objects within this many units of z form one row
 
-# Items (attachment steps) of each tier's gun; the weapon rig (gen_weapons) holds the truth and
-# is read when it exists.
-DEFAULT_ITEMS = [3, 5, 4, 5, 5, 5, 5, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5]
-
-
+# Items (attachment steps) of each tier's gun, read from the weapon rig of gen_weapons.py.
 def items_per_tier():
-    rig_path = os.path.join(ASSET_DIR, "resources", "Weapons", "WeaponRig.json")
-    if not os.path.exists(rig_path):
-        return DEFAULT_ITEMS
-    with open(rig_path, encoding="utf-8") as f:
-        rig = json.load(f)
     items = []
-    for child in rig["root"].get("children", []):
-        if not child.get("model"):
-            continue
-        with open(os.path.join(ASSET_DIR, "models", child["model"] + ".json"), encoding="utf-8") as f:
-            items.append(len(json.load(f).get("children", [])) - 1)
-    return items if len(items) == TOP_TIER + 1 else DEFAULT_ITEMS
+    for child in load_json("resources/Weapons/WeaponRig.json", "gen_weapons.py")["root"].get("children", []):
+        if child.get("model"):
+            items.append(len(load_json("models/%s.json" % child["model"], "gen_weapons.py").get("children", [])) - 1)
+    if len(items) != TOP_TIER + 1:
+        raise MissingInput("level_fairness: the weapon rig holds %d guns, not %d" % (len(items), TOP_TIER + 1))
+    return items
 
 
 ITEMS = items_per_tier()
