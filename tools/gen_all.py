@@ -12,7 +12,9 @@ in HAND_WRITTEN); any other committed file no generator makes is an error too (a
 a renamed or removed generator output).
 
 A generator that needs a file of another one stops with that file's name when it is missing
-(gen_common.require), so a wrong order here shows up at once.
+(gen_common.require), so a wrong order here shows up at once. A new generator (tools/gen_*.py
+with a command line) goes into GENERATORS after the generators whose files it reads; --check
+fails while one is left out.
 """
 
 import filecmp
@@ -31,11 +33,12 @@ GENERATORS = [
     "gen_bullets.py",  # bullets, casings, their pools and hit effects
     "gen_enemies.py",  # the soldier enemy's model, animations and prefabs
     "gen_hud.py",      # HUD widgets and the leaderboard
+    "gen_shop.py",     # the upgrade cards of the pre-run screen
     "gen_ads.py",      # the test ad screen
     "gen_ui.py",       # the result screens' own files
     "gen_content.py",  # models, animations, the track, the level base and the scenes; wires in
                        # the rig (gen_weapons), the pools (gen_bullets), the enemies (gen_enemies)
-                       # and the HUD prefabs (gen_hud)
+                       # and the HUD and shop prefabs (gen_hud, gen_shop)
 ]
 
 # Committed files under assets/ that no generator writes, by design.
@@ -65,6 +68,8 @@ def files_under(root):
 
 
 def generate():
+    for name in unlisted_generators():
+        print("gen_all: tools/%s is not in GENERATORS and was not run" % name, file=sys.stderr)
     for name in GENERATORS:
         code, output = run(name)
         if output:
@@ -75,8 +80,20 @@ def generate():
     return 0
 
 
+def unlisted_generators():
+    """Generators in tools/ (gen_*.py with a command line) that GENERATORS leaves out."""
+    out = []
+    for name in sorted(os.listdir(TOOLS)):
+        if name.startswith("gen_") and name.endswith(".py") and name not in GENERATORS and name != "gen_all.py":
+            with open(os.path.join(TOOLS, name), encoding="utf-8") as f:
+                if 'if __name__ == "__main__":' in f.read():
+                    out.append(name)
+    return out
+
+
 def check():
-    problems = []
+    problems = ["tools/%s is a generator that gen_all.py does not run: add it to GENERATORS" % n
+                for n in unlisted_generators()]
     with tempfile.TemporaryDirectory(prefix="tolvane-gen-") as tmp:
         scratch = os.path.join(tmp, "assets")
         shutil.copytree(ASSETS, scratch)
