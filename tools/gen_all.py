@@ -32,12 +32,13 @@ GENERATORS = [
     "gen_weapons.py",  # the 22 guns and the weapon rig
     "gen_bullets.py",  # bullets, casings, their pools and hit effects
     "gen_enemies.py",  # the soldier enemy's model, animations and prefabs
+    "gen_enemy_kinds.py",  # the other enemy kinds, built on the soldier enemy's body
     "gen_hud.py",      # HUD widgets and the leaderboard
     "gen_shop.py",     # the upgrade cards of the pre-run screen
     "gen_ads.py",      # the test ad screen
     "gen_ui.py",       # the result screens' own files
     "gen_content.py",  # models, animations, the track, the level base and the scenes; wires in
-                       # the rig (gen_weapons), the pools (gen_bullets), the enemies (gen_enemies)
+                       # the rig (gen_weapons), the pools (gen_bullets), the enemies (gen_enemies, gen_enemy_kinds)
                        # and the HUD and shop prefabs (gen_hud, gen_shop)
 ]
 
