@@ -21,9 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_common  # noqa: E402
 from gen_nodes import Ids, comp, obj, rect, ref, ui  # noqa: E402
+from gen_ui import image, stretch, text  # noqa: E402
 
-WHITE = "#ffffff"
-OUTLINE = "#10172af0"
 PANEL = "#0b1020f4"      # nearly opaque: the game behind is hidden while an ad plays
 SCREEN = "#1c2b4a"
 ACCENT = "#ffd23f"
@@ -34,29 +33,9 @@ GREY = "#5b6478"
 SORTING_ORDER = 1000
 
 
-def stretch():
-    return comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0],
-                                  "sizeDelta": [0, 0]})
-
-
-def image(color, sprite=None, sliced=False, raycast=False):
-    f = {"color": color, "raycastTarget": raycast}
-    if sprite:
-        f["sprite"] = sprite
-    if sliced:
-        f["type"] = "Sliced"
-    return comp("Image", f)
-
-
-def text(s, size, color=WHITE, id=None):
-    return comp("Text", {"text": s, "fontSize": size, "color": color, "alignment": "MiddleCenter",
-                         "raycastTarget": False, "horizontalOverflow": "Overflow", "outlineColor": OUTLINE,
-                         "outlineWidth": 4.0}, id=id)
-
-
 def button(name, anchor, pos, size, color, caption, target_id, method, id):
     return ui(name, rect(anchor, pos, size), [
-        image(color, "pill", sliced=True, raycast=True),
+        image(color, "pill", "Sliced", raycast=True),
         comp("Button", {"onClickTarget": ref(target_id), "onClickMethods": [method], "pressedColor": "#d0d0d0ff",
                         "pressedScale": 0.92}),
     ], [ui("Label", rect((0.5, 0.5), (0, 4), (size[0] - 40, size[1])), [text(caption, 60)])], active=False, id=id)
@@ -66,7 +45,7 @@ def test_ad():
     ids = Ids()
     root, panel, title, countdown, close, skip = ids(), ids(), ids(), ids(), ids(), ids()
     play, progress = ids(), ids()
-    screen = ui("Screen", rect((0.5, 0.58), (0, 0), (960, 540)), [image(SCREEN, "rounded", sliced=True)], [
+    screen = ui("Screen", rect((0.5, 0.58), (0, 0), (960, 540)), [image(SCREEN, "rounded", "Sliced")], [
         # The video: a play badge (the game's ad icon, set by TestAdScreen) and its progress bar.
         ui("Glow", rect((0.5, 0.5), (0, 20), (360, 360)), [image("#ffffff18", "glow")]),
         ui("Play", rect((0.5, 0.5), (0, 20), (200, 200)), [comp("Image", {"raycastTarget": False,

@@ -23,46 +23,13 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gen_common import changed, write_json, written  # noqa: E402
+from gen_anim import add, keys  # noqa: E402,F401
+from gen_models import bevel, box, group, node, wedge  # noqa: E402,F401  (gen_enemy_kinds imports them from here)
 
 # ---------------------------------------------------------------------------------------------
-# Model helpers (the engine's primitives span one unit; cylinders and capsules are 2 tall)
+# Model helpers (the engine's primitives span one unit; cylinders and capsules are 2 tall): the
+# shared ones of gen_models, and round parts with a segment count of their own.
 # ---------------------------------------------------------------------------------------------
-
-
-def node(name, primitive=None, pos=(0, 0, 0), scale=None, color=None, rot=None, shader=None, children=None,
-         active=True):
-    n = {"name": name}
-    if primitive:
-        kind, _, param = primitive.partition(":")
-        n["primitive"] = kind
-        if param:
-            n["bevel" if kind == "bevelbox" else "segments"] = float(param) if kind == "bevelbox" else int(param)
-        n["color"] = color or "#ffffff"
-        if shader:
-            n["shader"] = shader
-    if any(v != 0 for v in pos):
-        n["position"] = list(pos)
-    if rot and any(v != 0 for v in rot):
-        n["rotation"] = list(rot)
-    if scale is not None:
-        n["scale"] = list(scale)
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
-
-
-def group(name, pos=(0, 0, 0), rot=None, children=None, active=True):
-    return node(name, pos=pos, rot=rot, children=children or [], active=active)
-
-
-def box(name, pos, size, color, rot=None):
-    return node(name, "box", pos, size, color, rot)
-
-
-def bevel(name, pos, size, color, rot=None, amount=0.15):
-    return node(name, "bevelbox:%g" % amount, pos, size, color, rot)
 
 
 def sphere(name, pos, size, color, segments=10):
@@ -73,10 +40,6 @@ def sphere(name, pos, size, color, segments=10):
 
 def cyl(name, pos, diameter, height, color, rot=None, segments=10):
     return node(name, "cylinder:%d" % segments, pos, (diameter, height / 2.0, diameter), color, rot)
-
-
-def wedge(name, pos, size, color, rot=None):
-    return node(name, "wedge", pos, size, color, rot)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -300,21 +263,6 @@ GOLD_GEAR = {"shader": "lit", "color": "#f5d25c", "smoothness": 0.95}
 # ---------------------------------------------------------------------------------------------
 # Animations (the Animator sits on the prefab root; the model is its child "Model")
 # ---------------------------------------------------------------------------------------------
-
-
-def keys(values, ease=1.0):
-    out = []
-    for t, v in values:
-        k = {"time": t, "value": list(v)}
-        if ease:
-            k["easeIn"] = ease
-            k["easeOut"] = ease
-        out.append(k)
-    return out
-
-
-def add(a, b):
-    return tuple(x + y for x, y in zip(a, b))
 
 
 def clip(length, poses, loop=True, hips=None, comment=None, ease=1.0):

@@ -29,10 +29,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_common  # noqa: E402
 from gen_nodes import Ids, comp, obj, rect, ref, ui  # noqa: E402
+import gen_ui  # noqa: E402
 
 WHITE = "#ffffff"
 NAVY = "#14213d"
-OUTLINE = "#10172af0"
 PANEL = "#14213dd9"      # translucent navy behind HUD widgets
 YELLOW = "#ffd23f"
 GREEN = "#3ddc84"
@@ -46,28 +46,16 @@ PINK = "#ff5fa2"
 
 
 def stretch(inset=0):
-    return comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0],
-                                  "sizeDelta": [-2 * inset, -2 * inset]})
+    return gen_ui.stretch(inset, inset, inset, inset)
 
 
 def image(color=WHITE, sprite=None, sliced=False, raycast=False, preserve=False, id=None):
-    f = {"color": color, "raycastTarget": raycast}
-    if sprite:
-        f["sprite"] = sprite
-    if sliced:
-        f["type"] = "Sliced"
-    if preserve:
-        f["preserveAspect"] = True
-    return comp("Image", f, id=id)
+    return gen_ui.image(color, sprite, "Sliced" if sliced else None, raycast, preserve=preserve, id=id)
 
 
 def text(s, size, color=WHITE, align="MiddleCenter", outline=5.0, shadow=(0, -5), id=None):
-    f = {"text": s, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False,
-         "horizontalOverflow": "Overflow", "outlineColor": OUTLINE, "outlineWidth": outline}
-    if shadow:
-        f["shadowOffset"] = list(shadow)
-        f["shadowColor"] = "#00000066"
-    return comp("Text", f, id=id)
+    """The HUD's text: the screens' text with a thicker outline and a drop shadow by default."""
+    return gen_ui.text(s, size, color, align, outline, id, shadow)
 
 
 def label(name, s, rt, size, color=WHITE, align="MiddleCenter", outline=5.0, shadow=(0, -5), id=None, tid=None,

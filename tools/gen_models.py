@@ -17,7 +17,8 @@ CYL_FINE = "cylinder:16"
 CONE = "cone:10"
 
 
-def node(name, primitive=None, pos=(0, 0, 0), scale=None, color=None, rot=None, shader=None, children=None):
+def node(name, primitive=None, pos=(0, 0, 0), scale=None, color=None, rot=None, shader=None, children=None,
+         active=True):
     n = {"name": name}
     if primitive:
         kind, _, param = primitive.partition(":")
@@ -34,13 +35,15 @@ def node(name, primitive=None, pos=(0, 0, 0), scale=None, color=None, rot=None, 
         n["rotation"] = list(rot)
     if scale is not None:
         n["scale"] = list(scale)
+    if not active:
+        n["active"] = False
     if children:
         n["children"] = children
     return n
 
 
-def group(name, pos=(0, 0, 0), rot=None, children=None):
-    return node(name, pos=pos, rot=rot, children=children or [])
+def group(name, pos=(0, 0, 0), rot=None, children=None, active=True):
+    return node(name, pos=pos, rot=rot, children=children or [], active=active)
 
 
 def box(name, pos, size, color, rot=None, shader=None):
