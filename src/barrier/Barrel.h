@@ -1,5 +1,7 @@
 // An explosive barrel: a bullet on it (tag "Barrel") or a blown scout tower sets it off. The
-// explosion arrives with the track obstacles; Detonate is the entry point already called.
+// blast kills every soldier enemy within _radius (their ragdolls thrown by an explosion impulse)
+// and breaks the wall pairs in reach; other enemy kinds and single walls stand. The barrel is
+// gone three seconds later.
 #pragma once
 
 #include "platform/component.h"
@@ -20,7 +22,12 @@ public:
     float _upForceMin = 0.0f;
     float _upForceMax = 0.0f;
 
-    virtual void Detonate() {}
+    bool detonated() const { return detonated_; }
+
+    virtual void Detonate();
+
+private:
+    bool detonated_ = false;
 };
 
 }  // namespace Tolvane::Barrier

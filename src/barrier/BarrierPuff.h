@@ -1,5 +1,5 @@
-// The pickup effect of a weapon gate ("ScoreItem"): Puff plays when the soldier takes the gate.
-// The effect arrives with the track props.
+// The pickup effect of a score pickup ("ScoreItem"): Puff restarts the burst, switches off the
+// pickup's own look (the parent's mesh renderer) and removes the burst's object a second later.
 #pragma once
 
 #include "platform/component.h"
@@ -15,7 +15,7 @@ class BarrierPuff : public eng::Component {
 public:
     eng::Ref<eng::ParticleSystem> _puff;
 
-    virtual void Puff() {}
+    virtual void Puff();
 };
 
 }  // namespace Tolvane::Barrier

@@ -1,5 +1,5 @@
-// The idle sparkle of a weapon gate ("ScoreItem"); ParticleClose stops it when the soldier
-// takes the gate. The effect arrives with the track props.
+// The spin and idle sparkle of a score pickup ("ScoreItem"): it turns about the world's up axis
+// at 200 degrees a second; ParticleClose stops and hides the sparkle when the soldier takes it.
 #pragma once
 
 #include "platform/component.h"
@@ -13,9 +13,12 @@ namespace Tolvane::Barrier {
 class ScoreItemRotate : public eng::Component {
     COMPONENT(ScoreItemRotate)
 public:
+    static constexpr float kDegreesPerSecond = 200.0f;
+
     eng::Ref<eng::ParticleSystem> _particle;
 
-    virtual void ParticleClose() {}
+    void Update() override;
+    virtual void ParticleClose();
 };
 
 }  // namespace Tolvane::Barrier

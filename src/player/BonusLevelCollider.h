@@ -1,6 +1,7 @@
-// The volume at the start of a bonus run. The soldier's "BonusLevelStarter" reaction sets
-// `started`; watching the run's enemies and starting the sprint to the safe arrive with the
-// scripted runs.
+// The volume at the start of a bonus run. Enemies standing in it join its list; the soldier
+// entering it (or his "BonusLevelStarter" reaction) starts the watch: each frame the first
+// enemy that is dead (collider off) or behind the soldier leaves the list, at most one a frame,
+// and once the list is empty the soldier sprints on to the safe.
 #pragma once
 
 #include <vector>
@@ -22,6 +23,10 @@ public:
     eng::Ref<PlayerController> _playerController;
     int _enemyCount = 0;
     bool started = false;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(eng::Collider& other) override;
 };
 
 }  // namespace Tolvane::Player

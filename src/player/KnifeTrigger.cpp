@@ -3,3 +3,10 @@
 #include "enemy/AbstractEnemy.h"
 
 REFLECT(KnifeTrigger, "KnifeTrigger") { r.field("_abstractEnemy", &KnifeTrigger::_abstractEnemy); }
+
+void KnifeTrigger::Awake() {
+    if (eng::Transform* parent = transform()->parent())
+        _abstractEnemy = parent->gameObject()->GetComponent<Tolvane::Enemy::AbstractEnemy>();
+}
+
+void KnifeTrigger::Start() { transform()->SetParent(nullptr, true); }

@@ -190,6 +190,7 @@ void PlayerController::Update() {
     }
 
     if (_fireTime < _fireRatePerSecond) _fireTime += dt;
+    if (fearOn && feverRuns > 0) feverSeconds += dt;
 }
 
 void PlayerController::Steer() {

@@ -7,6 +7,7 @@
 // [-4.1, 4] (or a Clamper's bounds), and he leans into the drag.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,10 +15,12 @@
 
 #include "platform/component.h"
 #include "platform/event.h"
+#include "platform/routine.h"
 
 namespace eng {
 class Animator;
 class Collider;
+class Material;
 class PostProcessVolume;
 class SkinnedMeshRenderer;
 }
@@ -236,8 +239,69 @@ public:
     // The tier root of `tier`, or null when the scene has none for it.
     eng::Transform* WeaponRoot(int tier) const;
 
-    // ---- fever mode (built with the fever) ----
+    // ---- fever mode (PlayerController_fever.cpp) ----
+    // On every fourth level the complete top weapon opens a timed power state: a reload on the
+    // fever hand, the fever enemy group, then 30 s of five-times fire with a tinted screen, a
+    // glowing gun, particles and the fever panel. The fever index is WeaponLevel - 3 (0..18).
+    static constexpr int kFeverRows = 19;
+    static constexpr float kFeverHold = 30.0f;
+    struct FeverRow {
+        const char* trigger;  // the fever hand's animator trigger
+        std::vector<eng::Ref<eng::SkinnedMeshRenderer>>* meshes;
+        std::shared_ptr<eng::Material>* normal;
+        std::shared_ptr<eng::Material>* fever;
+    };
+    // Row i of the fever weapon table, or an empty row (null pointers) outside 0..18.
+    FeverRow FeverWeaponRow(int i);
+
+    bool _finalFinishEnemiesFeverOpened = false;  // the final stage's last enemy ended the fever
+    bool _lifting = false;                        // riding a lift
+    eng::Color _fearColor{1.0f, 0.55f, 0.05f, 0.5f};  // scene: the fever tint
+    std::vector<eng::Ref<eng::ParticleSystem>> _fearParticleArray;  // scene: played while the fever is on
+    eng::Ref<eng::Animator> _feverAnimController;                   // scene: the fever hand's animator
+    eng::Ref<eng::Transform> oldNormalParentCam;  // the camera's parent while it rides elsewhere
+    eng::Ref<eng::Transform> transformToSet;      // a turn's camera parent, applied after the sniper view
+    eng::RoutineHandle feverRoutine;              // the running fever routine (cancelled by early ends)
+
+// The fever weapon table's stems in fever-index order; each names _<stem>MeshArray,
+// _<stem>NormalMaterial and _<stem>FeverMaterial. The scar's mesh array is also the gun that
+// melts at the video stop, declared with that sequence.
+#define TOLVANE_FEVER_STEMS(X) \
+    X(smg1) X(m7) X(ak47) X(aug) X(mtar) X(rifle5) X(rifle8) X(rifle7) X(scar) X(m4a1) X(ar2) X(rifle3) \
+    X(rifle6) X(ar1) X(cobra) X(bandy) X(m249) X(megagun) X(minigun)
+#define TOLVANE_FEVER_MESH_STEMS(X) \
+    X(smg1) X(m7) X(ak47) X(aug) X(mtar) X(rifle5) X(rifle8) X(rifle7) X(m4a1) X(ar2) X(rifle3) \
+    X(rifle6) X(ar1) X(cobra) X(bandy) X(m249) X(megagun) X(minigun)
+#define TOLVANE_FEVER_MATERIALS(stem) std::shared_ptr<eng::Material> _##stem##NormalMaterial, _##stem##FeverMaterial;
+#define TOLVANE_FEVER_MESHES(stem) std::vector<eng::Ref<eng::SkinnedMeshRenderer>> _##stem##MeshArray;
+    TOLVANE_FEVER_STEMS(TOLVANE_FEVER_MATERIALS)
+    TOLVANE_FEVER_MESH_STEMS(TOLVANE_FEVER_MESHES)
+#undef TOLVANE_FEVER_MATERIALS
+#undef TOLVANE_FEVER_MESHES
+
+    // Run statistics for the level_end report.
+    int feverRuns = 0;          // fevers entered in this attempt
+    float feverSeconds = 0.0f;  // game seconds with the fever on
+    bool safeOpened = false;    // the bonus safe was shot open
+
     eng::Routine FearModeEnumarator(int i);
+    eng::Routine FearModeLiftEnumarator(int i);
+    void ApplyFeverMaterials(int i);
+    void RestoreNormalMaterials(int i);
+
+    // ---- lifts and scripted runs (PlayerController_runs.cpp) ----
+    int _floor = 0;                                  // floors climbed by lift in this run
+    std::vector<std::shared_ptr<eng::Material>> skybox;  // scene: the sky list; a lift shows entry 3
+    eng::Ref<eng::Animator> _customAnimation;        // scene: the overlay hand ("Jump", "Lift", "Knife")
+    eng::Ref<eng::GameObject> _customHand;           // scene: the overlay hand shown by the knife kill
+    eng::Ref<eng::Transform> gunHandParent;          // scene: where the guns hang during the sprint
+    std::vector<eng::Vector3> GunStartPoses, GunStartRots;
+    eng::Vector3 startPosBeforeFinal, startRotBeforeFinal;
+    eng::Vector3 _finalRot{-8.0f, 0.0f, 0.0f};        // scene: the lean back while sliding
+    bool kasaHit = false;                            // the safe is being shot
+
+    eng::Routine BonusLevelRun(bool start);
+    eng::Routine KasaHitHaptic();
 
     // ---- firing and look-ahead (built with the weapons) ----
     void Fire();
@@ -304,9 +368,9 @@ public:
     // The direct win at the end dummy and the finish volumes: stop and open the win screen.
     void WinOnTrack();
 
-    // Sequences the look-ahead and the trigger reactions start (PlayerController_sequences.cpp):
-    // the fails, the finish and the video stop; the fever stop, the knife kill and the scripted
-    // runs do nothing until their features arrive.
+    // Sequences the look-ahead and the trigger reactions start: the fails, the finish and the
+    // video stop (PlayerController_sequences.cpp); the fever stop (PlayerController_fever.cpp);
+    // the knife kill and the scripted runs (PlayerController_runs.cpp).
     void HardFail();
     eng::Routine FailGameEvent();
     eng::Routine ScreenRedPauseable(bool active);
@@ -336,7 +400,7 @@ public:
 
     eng::Routine stopRedFlash(float time);
     eng::Routine ScarLose(eng::Ref<eng::SkinnedMeshRenderer> renderer, float weight);
-    // The fever's full exit; the fever mode owns it (a stub until it arrives).
+    // The fever's full exit at once (callers cancel the running fever routine first).
     eng::Routine FeverModeStopManuel(int i);
     // ---- end of hit, fail and win sequences ----
 
@@ -344,6 +408,11 @@ public:
     int shotsFired = 0;
 
 private:
+    // The end of a sprint: the gun back in both hands (after the bonus run also the normal speed).
+    void SprintStart();
+    eng::Routine SprintEnd(bool bonus);
+    std::vector<eng::Ref<eng::Transform>> gunStartParents_;  // where each tier root hung before the sprint
+
     // Losing the last weapon step ends the level.
     void LoseLastStep();
     void FailFromWeapon();

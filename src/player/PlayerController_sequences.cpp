@@ -190,7 +190,10 @@ Routine PlayerController::FinalWinAction() {
         Log::Write("FinalWinAction");
         StartRoutine(ElevatorRun(false));
     }
-    if (fearOn) StartRoutine(FeverModeStopManuel(WeaponLevel - 3));
+    if (fearOn) {
+        StopRoutine(feverRoutine);
+        StartRoutine(FeverModeStopManuel(WeaponLevel - 3));
+    }
     if (_anim) _anim->SetBool("Run", false);
 
     co_await WaitForSeconds(kWinFirstWait);
@@ -242,18 +245,5 @@ Routine PlayerController::ScarLose(Ref<SkinnedMeshRenderer> renderer, float weig
     }
     Log::Write("level dustu");
 }
-
-// ---- sequences of later features ----
-// The fever, the knife kill and the scripted runs are started from here and from the trigger
-// reactions; they do nothing until their features arrive.
-
-void PlayerController::stopFever() {}
-Routine PlayerController::FeverModeStopManuel(int i) { co_return; }
-Routine PlayerController::KnifeKill(Ref<Collider> coll) { co_return; }
-Routine PlayerController::TurnWayEnumrator(Ref<Collider> coll) { co_return; }
-Routine PlayerController::JumpWall(Ref<Collider> coll) { co_return; }
-Routine PlayerController::ElevatorRun(bool start) { co_return; }
-Routine PlayerController::alttanGec(Ref<Collider> coll) { co_return; }
-Routine PlayerController::BonusLevelWinEnumarator() { co_return; }
 
 }  // namespace Tolvane::Player

@@ -251,7 +251,7 @@ void PlayerController::LevelUp(float upgradeSpeed) {
     if (WeaponLevel == _maxLevel && OnLastItem() && !_liftFeverControl && !fearModeOpened) {
         Log::Write("fear mode on");
         fearModeOpened = true;
-        if (Prefs().GetInt(Keys::Level, 0) % 4 == 0) StartRoutine(FearModeEnumarator(WeaponLevel - 3));
+        if (Prefs().GetInt(Keys::Level, 0) % 4 == 0) feverRoutine = StartRoutine(FearModeEnumarator(WeaponLevel - 3));
     }
 
     // A grow still running jumps to its end.
@@ -439,9 +439,5 @@ Routine PlayerController::PickUpWeaponDoor(int _pickWeaponLevel) {
 void PlayerController::StartPostProcess() {
     _postVignette = _postProcessVolume ? _postProcessVolume.get() : world()->FindObjectOfType<PostProcessVolume>();
 }
-
-// Fever mode arrives with its own feature; the entry check above already starts it at the
-// right moment.
-Routine PlayerController::FearModeEnumarator(int) { co_return; }
 
 }  // namespace Tolvane::Player

@@ -498,12 +498,17 @@ void UIManager::EmitLevelEnd() {
         o.Set("levelUpCount", JsonValue::Int(player->levelUpCount));
         o.Set("levelDownCount", JsonValue::Int(player->levelDownCount));
         o.Set("z", JsonValue::Number(std::round(player->transform()->position().z * 100.0) / 100.0));
+        o.Set("fever", JsonValue::Bool(player->feverRuns > 0));
+        o.Set("fever_seconds", JsonValue::Number(std::round(player->feverSeconds * 100.0) / 100.0));
+        o.Set("safe_opened", JsonValue::Bool(player->safeOpened));
     }
     o.Set("kills", JsonValue::Int(manKilledForCoin + bossKilledForCoin));
     o.Set("barrels", JsonValue::Int(varilKilledForCoin));
     JsonValue byKind = JsonValue::Object();
     for (size_t k = 0; k < killsByKind.size(); ++k) byKind.Set(Enemy::kKillKindNames[k], JsonValue::Int(killsByKind[k]));
     o.Set("kills_by_kind", std::move(byKind));
+    o.Set("walls_destroyed", JsonValue::Int(wallsBroken));
+    o.Set("barrels_destroyed", JsonValue::Int(barrelsBlown));
     MachineOutput::Emit(o);
 }
 

@@ -78,6 +78,9 @@ public:
     int varilKilledForCoin = 0;
     Enemy::KillCounts killsByKind{};  // kills by enemy kind, for the result line
     int bossKilledForCoin = 0;
+    // Run statistics for the level_end report (they pay nothing).
+    int wallsBroken = 0;   // walls shot down or broken by a thrown body (jump walls never break)
+    int barrelsBlown = 0;  // barrels that went off
     int _nextWeapon = 0;
     int currentWeaponCollectLevel = 0;
     bool _status = false;  // true = won, once a result screen opened

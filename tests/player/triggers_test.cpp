@@ -240,7 +240,7 @@ TEST_F(TriggerTest, EachTagHasItsReactionAndLeavesItsVolumeAsTheTableSays) {
              t.player->_cameraController = t.Object("Camera")->AddComponent<Tolvane::PlayerCamera::CameraController>();
              t.player->_finalKuklas = {t.Object("Old")};
          },
-         After::Stays,
+         After::Off,
          [](TriggerTest& t) {
              EXPECT_EQ(t.player->_cameraController->transform()->parent(), t.player->transform());
              EXPECT_TRUE(t.player->_cameraController->closeCam);
@@ -264,7 +264,9 @@ TEST_F(TriggerTest, EachTagHasItsReactionAndLeavesItsVolumeAsTheTableSays) {
          },
          After::Stays,
          [](TriggerTest& t) {
-             EXPECT_TRUE(t.world.FindObjectOfType<Tolvane::Player::BonusLevelCollider>()->started);
+             // No enemy in the run: the watch ends at once and the soldier sprints to the safe.
+             EXPECT_FALSE(t.world.FindObjectOfType<Tolvane::Player::BonusLevelCollider>()->started);
+             EXPECT_TRUE(t.player->_isRunning);
          }},
         {"run to the finish", "FinalRunner", [](TriggerTest&, BoxCollider*) { Remote().Set("FinalRunSpeed", 20.0); },
          After::Stays,
