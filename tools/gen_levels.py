@@ -32,6 +32,7 @@ from gen_common import MissingInput, layer_mask, load_json, require
 from game_contracts import LEFT_BOUND, RIGHT_BOUND
 from gen_models import soldier_rig
 from gen_nodes import Ids, comp, model_node, obj, prefab_node, ref, trigger_box
+import gen_final
 import gen_track
 import gen_ui
 import level_fairness
@@ -189,7 +190,7 @@ def L(k):
 # (a gate or the gap between road blocks), nearest to him; harder levels stack a second shooter
 # behind the first on the same lane, or post one off the line.
 LEVELS = [
-    {"name": "Level1", "theme": "meadow", "seed": 101, "clamp_z": 140.0, "finish": 205.0, "track": [
+    {"name": "Level1", "final": "targets", "theme": "meadow", "seed": 101, "clamp_z": 140.0, "finish": 205.0, "track": [
         ("gate", 14, 0),
         ("gate", 27, -2.3), ("barrier", 27, 2.3),
         ("gate", 40, 0),
@@ -201,7 +202,7 @@ LEVELS = [
         ("patrol", 178, 0, {"span": 2.4}), ("armor", 180, L(5), {"fire": False}),
         ("crate", 193, 0),
     ]},
-    {"name": "Level2", "theme": "sunset", "seed": 202, "clamp_z": 74.0, "finish": 220.0, "track": [
+    {"name": "Level2", "final": "waves", "theme": "sunset", "seed": 202, "clamp_z": 74.0, "finish": 220.0, "track": [
         ("gate", 14, 2.3),
         ("gate", 28, 2.3), ("barrier", 28, -2.3),
         ("barrier", 42, 0),
@@ -215,7 +216,7 @@ LEVELS = [
         ("guard", 192, L(-2)), ("patrol", 194, 0, {"span": 2.8}), ("stand", 194, L(5)),
         ("gate", 207, 0),
     ]},
-    {"name": "Level3", "theme": "desert", "seed": 303, "clamp_z": 112.0, "finish": 230.0, "track": [
+    {"name": "Level3", "final": "run", "theme": "desert", "seed": 303, "clamp_z": 112.0, "finish": 230.0, "track": [
         ("gate", 14, -2.3), ("barrier", 14, 2.3),
         ("gate", 28, -2.3),
         ("gate", 42, 0),
@@ -232,7 +233,7 @@ LEVELS = [
     ]},
     # Every fourth level: two weapon steps per gate, the weapon capped three tiers above the
     # start (where the top can start the fever), gold enemies. More gates, more shooters.
-    {"name": "Level4", "theme": "base", "seed": 404, "clamp_z": 86.0, "finish": 240.0, "track": [
+    {"name": "Level4", "final": "targets", "theme": "base", "seed": 404, "clamp_z": 86.0, "finish": 240.0, "track": [
         ("gate", 12, 0),
         ("gate", 26, -2.3), ("gate", 26, 2.3),
         ("gate", 40, 0),
@@ -249,7 +250,7 @@ LEVELS = [
         ("patrol", 216, 0, {"span": 3.0}),
         ("gate", 228, 0),
     ]},
-    {"name": "Level5", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 235.0, "track": [
+    {"name": "Level5", "final": "waves", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 235.0, "track": [
         ("gate", 14, 0),
         ("barrier", 28, -2.3), ("gate", 28, 2.3),
         ("gate", 42, 2.3), ("barrier", 42, -2.6),
@@ -263,7 +264,7 @@ LEVELS = [
         ("guard", 198, L(-1)), ("patrol", 199, 0, {"span": 3.0}), ("stand", 201, L(5)), ("stand", 201, L(-5)),
         ("barrier", 216, 0),
     ]},
-    {"name": "Level6", "theme": "blossom", "seed": 606, "clamp_z": 62.0, "finish": 250.0, "track": [
+    {"name": "Level6", "final": "run", "theme": "blossom", "seed": 606, "clamp_z": 62.0, "finish": 250.0, "track": [
         ("gate", 14, -2.3), ("gate", 14, 2.3),
         ("barrier", 28, 0),
         ("gate", 40, 0),
@@ -668,8 +669,8 @@ def pick(rnd, weighted):
     return weighted[-1][0]
 
 
-def road(theme, finish_z):
-    road_end = finish_z + ROAD_PAST_FINISH
+def road(theme, finish_z, past=ROAD_PAST_FINISH):
+    road_end = finish_z + past
     kids = []
     n = int(math.ceil((road_end - ROAD_START) / 10))
     for k in range(n):
@@ -725,13 +726,33 @@ def clamp_section(level, theme):
     return obj("ClampZone", children=kids), (z0 - 10, z0 + length + 1)
 
 
-def finish(finish_id, finish_z):
+def final_kind(level):
+    return level.get("final", "targets")
+
+
+def finish(finish_id, finish_z, kind="targets", ids=None):
+    """The finish line and the level's final stage after it (gen_final.py): the arch reads FINAL;
+    the run-to-finish stage ends at a second arch that reads FINISH. Returns (node, the object id
+    of the final manager or None)."""
+    word = "FINISH" if kind == "run" else "FINAL"
+    stage, manager = None, None
+    if kind == "targets":
+        stage, manager = gen_final.target_line(ids, finish_z)
+        stage = [trigger_box("NewFinish", (0, 1.5, finish_z + 1.0), (ROAD_HALF * 2 + 2, 3, 1.5), "NewFinish"), stage]
+    elif kind == "waves":
+        stage = [gen_final.enemy_waves(ids, finish_z)]
+    else:
+        end = finish_z + gen_final.RUN_FINISH
+        stage = [gen_final.run_to_finish(finish_z, enemy_node),
+                 model_node("finish_arch", pos=(0, 0, end)), model_node("finish_line", pos=(0, 0, end)),
+                 gen_ui.world_label("FinishWord", "FINISH", (0, 7.2, end - 0.17), (460, 110), 96, "#e63b3b")]
+        word = "FINAL"
     kids = [
         model_node("finish_arch", pos=(0, 0, finish_z)),
         model_node("finish_line", pos=(0, 0, finish_z)),
         obj("FinishPoint", id=finish_id, pos=(0, 0, finish_z)),
-        gen_ui.world_label("FinishWord", "FINISH", (0, 7.2, finish_z - 0.17), (460, 110), 96, "#e63b3b"),
-        trigger_box("FinalTrigger", (0, 1.5, finish_z + 2.0), (ROAD_HALF * 2 + 2, 3, 1.5), "level1final"),
+        gen_ui.world_label("FinalWord", word, (0, 7.2, finish_z - 0.17), (460, 110), 96, "#e63b3b"),
+        obj("FinalStage", children=stage),
         obj("Confetti", pos=(0, 6.2, finish_z), components=[comp("ParticleSystem", {
             "duration": 2.0, "looping": True, "playOnAwake": True, "startLifetime": [1.6, 2.4],
             "startSpeed": [1.5, 3.5], "startSize": [0.16, 0.28], "startColor": "#ff4d6d", "startColor2": "#ffd23f",
@@ -744,7 +765,7 @@ def finish(finish_id, finish_z):
         kids.append(model_node("flag_red" if side < 0 else "flag_blue", pos=(side * 7.0, 0, finish_z - 1.5),
                                rot=(0, 0 if side < 0 else 180, 0)))
         kids.append(model_node("flag_green", pos=(side * 8.4, 0, finish_z + 2.0), rot=(0, 0 if side < 0 else 180, 0)))
-    return obj("Finish", children=kids)
+    return obj("Finish", children=kids), manager
 
 
 def side_rows(theme, rnd, sc, clamp_range, finish_z):
@@ -879,10 +900,15 @@ def level_scene(level):
     sc.block(-ROAD_HALF - 1.0, ROAD_HALF + 1.0, -30, 400)  # the road and its shoulders
     sc.block(-9, 9, finish_z - 3, finish_z + 4)           # around the arch
 
+    kind = final_kind(level)
+    finish_node, manager_id = finish(finish_id, finish_z, kind, ids)
+    player_fields = {"_finishPoint": ref(finish_id)}
+    if manager_id is not None:
+        player_fields["_finalManager"] = ref(manager_id)
     objects = [
         prefab_node("Common/LevelManager"),
         prefab_node("Common/LevelBase", overrides=[
-            {"path": "Player", "component": "PlayerController", "fields": {"_finishPoint": ref(finish_id)}},
+            {"path": "Player", "component": "PlayerController", "fields": player_fields},
         ] + ([{"path": "Directional Light", "component": "Light", "fields": theme["light"]}] if theme["light"]
              else [])),
     ]
@@ -892,12 +918,12 @@ def level_scene(level):
     if theme["patch"]:
         objects.append(model_node(theme["patch"], pos=(0, 0, 140), scale=(60, 1, 46), name="Terrain"))
 
-    objects.append(road(theme, finish_z))
+    objects.append(road(theme, finish_z, gen_final.road_past(kind)))
     clamp, clamp_range = clamp_section(level, theme)
     sc.block(-7.5, 7.5, clamp_range[0], clamp_range[1])
     objects.append(clamp)
     objects.append(obj("TrackObjects", children=track_objects(level)))
-    objects.append(finish(finish_id, finish_z))
+    objects.append(finish_node)
 
     rows = side_rows(theme, rnd, sc, clamp_range, finish_z)
     near = scatter(theme, rnd, sc, theme["near"], 6.3, 10.0, -8, finish_z + 75, 70)

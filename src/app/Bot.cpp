@@ -141,6 +141,7 @@ PlayerController* Bot::Soldier(World& world) {
 float Bot::ChooseLane(World& world, float currentX) {
     PlayerController* player = Soldier(world);
     if (!player) return currentX;
+    if (float x; FinalLane(*player, x)) return x;
     // Objects come and go (bullets, spawned pickups): look again twice a second.
     if (Time::time - surveyedAt_ > 0.5) Survey(world);
     const float z = player->transform()->position().z;
@@ -225,6 +226,18 @@ void Bot::Think(World& world, RawInput& raw) {
         return;
     }
 
+    if (player->_finalControl) {
+        // Aiming: the drag turns the soldier instead of moving him.
+        raw.pointer = {raw.pointer.x + AimDrag(*player), raw.pointer.y};
+        if (raw.pointer.x < Screen::width * 0.05f || raw.pointer.x > Screen::width * 0.95f) {
+            raw.released = true;
+            raw.held = false;
+            holding_ = false;
+            return;
+        }
+        raw.held = true;
+        return;
+    }
     const float x = player->transform()->localPosition().x;
     const float target = ChooseLane(world, x);
     const float dt = Time::deltaTime > 0 ? Time::deltaTime : 1.0f / 60.0f;

@@ -39,6 +39,10 @@ public:
 private:
     // The lateral position the soldier should run at now.
     float ChooseLane(eng::World& world, float currentX);
+    // Final stage (Bot_final.cpp): the lane of the dummy that is up, when a target line runs;
+    // the drag that turns an aiming soldier onto the nearest final enemy (0 with none left).
+    bool FinalLane(const Player::PlayerController& player, float& x) const;
+    float AimDrag(const Player::PlayerController& player) const;
     // The track objects the bot cares about, gathered now and then rather than every frame.
     void Survey(eng::World& world);
 

@@ -1,9 +1,19 @@
-// The final stage's line of target dummies: the dummies become shootable one after the other.
-// For now only the soldier's entry point into the line; the line itself arrives with the final
-// stage.
+// The final stage's line of target dummies. The dummies stand below the manager; the last one
+// of the line (in hierarchy order) is the one to shoot next. When the soldier reaches the
+// finish (NewFinishEvent) that last dummy becomes shootable and the current target; each dummy
+// that dies or bursts leaves the line and the next one stands up. The soldier reads
+// _currentFinalTarget every frame of the final and wins once he has run past it, or at once
+// when the line is empty.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/component.h"
+
+namespace Tolvane::Player {
+class PlayerController;
+}
 
 namespace Tolvane::Final {
 
@@ -12,10 +22,25 @@ class FinalTargetController;
 class FinalManager : public eng::Component {
     COMPONENT(FinalManager)
 public:
-    // The soldier reached the finish: the last dummy of the line becomes the current target.
-    void AdjustFireableTarget() {}
-    // `now` left the line: the next dummy opens.
-    void AdjustFireableTarget(FinalTargetController* now) {}
+    std::vector<eng::Ref<FinalTargetController>> _targetControllerList;  // still standing; the last is next
+    eng::Ref<FinalTargetController> _currentFinalTarget;                 // shootable now, or none
+    std::vector<float> _xPositionArray;                                  // scene: allowed local x of the dummies
+    eng::Ref<Player::PlayerController> _playerController;
+    int whichFinal = 0;
+    eng::Ref<eng::GameObject> diken;  // scene reference; not driven
+
+    void Start() override;
+
+    // The final starts: the last dummy of the line becomes shootable and the current target.
+    void AdjustFireableTarget();
+    // `now` left the line (died or burst): the next dummy stands up.
+    void AdjustFireableTarget(FinalTargetController* now);
+
+    // The dummies' skin: "kuklaMaterial" 0..4 picks the texture "Kukla<m>"; anything else is
+    // written back as 0. Returns the skin used.
+    static int DummySkin();
+    // The resource holding skin m's texture (a material file whose main texture is the skin).
+    static std::string SkinResource(int m);
 };
 
 }  // namespace Tolvane::Final

@@ -8,6 +8,8 @@
 #include "boot/progress_keys.h"
 #include "boot/track_bounds.h"
 #include "boot/tuning_keys.h"
+#include "final/FinalManager.h"
+#include "final/FinalTargetController.h"
 #include "player/CameraController.h"
 #include "player/ObjectPooling.h"
 #include "player/WeaponManager.h"
@@ -263,8 +265,10 @@ void PlayerController::AutoFire() {
 }
 
 Transform* PlayerController::CurrentFinalTarget() const {
-    // The final stage arrives with its own issue; until then no level has a current target.
-    return nullptr;
+    if (!_finalManager) return nullptr;
+    auto* manager = _finalManager->GetComponent<Final::FinalManager>();
+    if (!manager || !manager->_currentFinalTarget) return nullptr;
+    return manager->_currentFinalTarget->transform();
 }
 
 void PlayerController::CheckProgress() {

@@ -19,6 +19,10 @@
 #include "boot/LevelManager.h"
 #include "boot/LevelPrefabScript.h"
 #include "boot/LevelStarter.h"
+#include "final/FinalCollider.h"
+#include "final/FinalManager.h"
+#include "final/FinalTargetController.h"
+#include "final/stopFinal.h"
 #include "platform/animator.h"
 #include "platform/content.h"
 #include "platform/layers.h"
@@ -199,12 +203,39 @@ TEST_P(LevelScene, FinishAndClampVolumesAreWhereTheSoldierRuns) {
     ASSERT_TRUE(player->_finishPoint);
     const float finishZ = player->_finishPoint->position().z;
 
-    auto finals = WithTag(q.world, "level1final");
-    ASSERT_EQ(finals.size(), 1u);
-    ExpectReachable(finals[0], playerLayer, kLeftBound, kRightBound);
-    const Bounds fb = BoxOf(finals[0]->GetComponent<BoxCollider>());
-    EXPECT_GT(fb.center.z, finishZ) << "the win volume must be just past the finish line";
-    EXPECT_LT(fb.min().z, finishZ + 5.0f);
+    // The track ends in one final stage, entered just past the finish line: the target line
+    // ("NewFinish" with the soldier's final manager), the enemy waves ("StopFinal" under its
+    // stopFinal) or the run to the finish (a FinalCollider volume, then the win volume).
+    auto entries = WithTag(q.world, "NewFinish");
+    for (GameObject* stop : WithTag(q.world, "StopFinal")) entries.push_back(stop);
+    auto runs = AllOf<FinalCollider>(q.world);
+    ASSERT_EQ(entries.size() + runs.size(), 1u) << "one final stage per level";
+    if (!entries.empty()) {
+        GameObject* entry = entries[0];
+        ExpectReachable(entry, playerLayer, kLeftBound, kRightBound);
+        const Bounds eb = BoxOf(entry->GetComponent<BoxCollider>());
+        EXPECT_GT(eb.center.z, finishZ) << "the final starts just past the finish line";
+        EXPECT_LT(eb.min().z, finishZ + 8.0f);
+        if (entry->CompareTag("NewFinish")) {
+            ASSERT_TRUE(player->_finalManager) << "the soldier must know his target line";
+            auto* line = player->_finalManager->GetComponent<Tolvane::Final::FinalManager>();
+            ASSERT_NE(line, nullptr);
+            std::vector<Tolvane::Final::FinalTargetController*> dummies;
+            line->gameObject()->GetComponentsInChildren(dummies, true);
+            ASSERT_GE(dummies.size(), 3u);
+            EXPECT_TRUE(dummies.back()->_fireable) << "the nearest dummy stands up from the start";
+            EXPECT_LT(dummies.back()->transform()->position().z, dummies.front()->transform()->position().z)
+                << "the line opens from the nearest dummy";
+        } else {
+            EXPECT_NE(entry->transform()->parent()->gameObject()->GetComponent<stopFinal>(), nullptr);
+        }
+    } else {
+        auto finals = WithTag(q.world, "level1final");
+        ASSERT_EQ(finals.size(), 1u);
+        ExpectReachable(finals[0], playerLayer, kLeftBound, kRightBound);
+        EXPECT_GT(BoxOf(finals[0]->GetComponent<BoxCollider>()).center.z, finishZ + 20.0f)
+            << "the win volume ends the run past the final guards";
+    }
 
     auto clamps = WithTag(q.world, "Clamp");
     ASSERT_GE(clamps.size(), 1u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -67,8 +68,9 @@ struct Item {
 
 bool Shooter(const EnemyController* e) { return e->_fireable || e->_patrolable; }
 
-// Everything on the track of a built level scene, sorted by z.
-std::vector<Item> TrackOf(World& w) {
+// Everything on the track of a built level scene before the finish line, sorted by z (what
+// stands past it belongs to the final stage).
+std::vector<Item> TrackOf(World& w, float finishZ = std::numeric_limits<float>::infinity()) {
     std::vector<Item> items;
     const std::pair<const char*, Item::Kind> volumes[] = {
         {"ScoreItem", Item::Gate}, {"Barrier", Item::Block}, {"RewardWeapon", Item::Crate}};
@@ -93,6 +95,7 @@ std::vector<Item> TrackOf(World& w) {
         const Vector3 p = e->transform()->position();
         items.push_back({Item::Enemy, p.z, p.x, p.x, true});
     }
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const Item& i) { return i.z > finishZ; }), items.end());
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
     return items;
 }
@@ -140,7 +143,7 @@ protected:
         ASSERT_NE(player, nullptr);
         ASSERT_TRUE(player->_finishPoint);
         finishZ = player->_finishPoint->position().z;
-        items = TrackOf(q.world);
+        items = TrackOf(q.world, finishZ);
     }
     QuietWorld q;
     PlayerController* player = nullptr;
@@ -259,6 +262,9 @@ TEST_P(FightLevel, LayoutLeavesTimeToReact) {
 TEST_P(FightLevel, EnemiesComeInGroupsFacingTheSoldier) {
     auto enemies = AllOf<EnemyController>(q.world);
     ASSERT_GE(AllOf<Tolvane::Enemy::AbstractEnemy>(q.world).size(), 6u);
+    enemies.erase(std::remove_if(enemies.begin(), enemies.end(),
+                                 [&](EnemyController* e) { return e->transform()->position().z > finishZ; }),
+                  enemies.end());
     size_t secondHalf = 0, shooters = 0;
     for (EnemyController* e : enemies) {
         const Vector3 p = e->transform()->position();

@@ -1,0 +1,3 @@
+#include "final/AdjustFinalEnemies.h"
+
+REFLECT(AdjustFinalEnemies, "AdjustFinalEnemies") {}

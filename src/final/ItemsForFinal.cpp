@@ -1,0 +1,3 @@
+#include "final/ItemsForFinal.h"
+
+REFLECT(ItemsForFinal, "ItemsForFinal") { r.field("howManyToInst", &ItemsForFinal::howManyToInst); }
