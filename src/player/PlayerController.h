@@ -207,7 +207,6 @@ public:
     bool fearModeOpened = false;       // the fever chance of this attempt is used
     bool _liftFeverControl = false;    // a lift is ahead: the fever may not open
     bool _finalFinishEnemies = false;  // the final stage's enemies are all gone
-    bool _finalFinishEnemiesFeverOpened = false;  // the run to the finish wound a fever down
     bool _isRunning = false;           // the gun-down sprint is on
     bool _levelDownInGame = false;     // the fail came from losing the last weapon step
 
