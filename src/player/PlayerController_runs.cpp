@@ -12,6 +12,7 @@
 #include "platform/remote.h"
 #include "platform/services.h"
 #include "platform/store.h"
+#include "platform/time.h"
 #include "platform/tween.h"
 #include "player/BonusLevelCollider.h"
 #include "player/CameraController.h"
@@ -218,7 +219,11 @@ Routine PlayerController::alttanGec(Ref<Collider> coll) {
     Tweens::LocalMoveY(transform(), lp.y - 1.0f, 0.4f);
     if (askerBacak) Tweens::LocalMoveZ(askerBacak->transform(), 0.0f, 0.5f);
     Tweens::LocalRotate(transform(), _finalRot, 0.4f);
-    co_await WaitForSeconds(1.0f);
+    // The gun's return started above resumes after this sequence in this same frame and puts
+    // the running speed back; the slide takes its double speed from the next frame on.
+    co_await NextFrame();
+    _forwardSpeed = 2.0f * _startForwardSpeed;
+    co_await WaitForSeconds(1.0f - Time::deltaTime);
 
     Tweens::Kill(transform());
     Log::Write("1snGecti");
