@@ -74,6 +74,7 @@ void FinalCollider::Update() {
     player->_finalFinishEnemies = true;
     if (player->fearOn) {
         player->_finalFinishEnemiesFeverOpened = true;
+        player->StopRoutine(player->feverRoutine);  // its hold would run the exit a second time
         StartRoutine(player->FeverModeStopManuel(player->WeaponLevel - 3));
     }
 }

@@ -5,6 +5,8 @@
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "enemy/AbstractEnemy.h"
+#include "final/DoubleFinalController.h"
+#include "final/FinalManager.h"
 #include "platform/animator.h"
 #include "platform/log.h"
 #include "platform/material.h"
@@ -310,7 +312,31 @@ Routine PlayerController::KnifeKill(Ref<Collider> coll) {
 }
 
 // ---- turn into a side track ----
-// Waits for the side track's controller; until then a turn volume only uses up the turn.
-Routine PlayerController::TurnWayEnumrator(Ref<Collider> coll) { co_return; }
+
+Routine PlayerController::TurnWayEnumrator(Ref<Collider> coll) {
+    fireable = false;
+    _egilebilir = false;
+    Tweens::Kill(transform());
+    auto* side = coll ? coll->gameObject()->GetComponent<Final::DoubleFinalController>() : nullptr;
+    if (side && side->_finalManager) _finalManager = side->_finalManager->gameObject();
+    if (coll) coll->SetEnabled(false);
+    Transform* parent = side ? side->_parent.get() : nullptr;
+    if (SniperFiring(*this)) transformToSet = parent;
+    else if (Transform* cam = CameraOf(*this); cam && parent) cam->SetParent(parent, true);
+    co_await WaitForSeconds(0.2f);
+
+    // He runs along his parent's z axis: under the turned section he runs along it.
+    if ((parent = side ? side->_parent.get() : nullptr)) {
+        transform()->SetParent(parent, true);
+        Ref<PlayerController> self(this);
+        Tweens::LocalRotateQuaternion(transform(), Quaternion::identity(), 1.0f).SetEase(Ease::Linear).OnComplete([self] {
+            if (self) self->fireable = true;
+        });
+    } else {
+        fireable = true;
+    }
+    co_await WaitForSeconds(1.0f);
+    _egilebilir = true;
+}
 
 }  // namespace Tolvane::Player
