@@ -254,6 +254,7 @@ public:
     // Row i of the fever weapon table, or an empty row (null pointers) outside 0..18.
     FeverRow FeverWeaponRow(int i);
 
+    bool _finalFinishEnemiesFeverOpened = false;  // the final stage's last enemy ended the fever
     bool _lifting = false;                        // riding a lift
     eng::Color _fearColor{1.0f, 0.55f, 0.05f, 0.5f};  // scene: the fever tint
     std::vector<eng::Ref<eng::ParticleSystem>> _fearParticleArray;  // scene: played while the fever is on
