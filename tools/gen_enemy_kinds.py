@@ -13,6 +13,10 @@ Writes:
   animations/enemy_shield_*.clip.json
   resources/Enemies/ShieldEnemy.json        standing shield enemy (ShieldEnemyController)
   resources/Enemies/ShieldPatrolEnemy.json  patrolling shield enemy (ShieldPatrolEnemyController)
+  models/trench_cover.json, models/enemy_trench_soldier.json, animations/enemy_trench*.json,
+  resources/Enemies/TrenchEnemy.json        a trench enemy behind sandbags, leaning out by Yon
+  models/rope_post.json, models/rope_line.json, models/rope_anchor.json, animations/enemy_rope*.json,
+  resources/Enemies/RopeEnemySag.json, RopeEnemySol.json   the rope enemy and his rope set-up
 
 Sizes are in metres; every enemy stands on y = 0 and faces +z in its own frame.
 """
@@ -25,9 +29,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_common  # noqa: E402
 import gen_enemies as E  # noqa: E402
-from gen_enemies import (ANIM, BAR, BONES, ENEMY, FOOT, HAND, HITBOX, HULL, MODEL, ROOT, WEAPON,  # noqa: E402
+from gen_enemies import (ANIM, BAR, BONES, ENEMY, FOOT, HITBOX, HULL, MODEL, ROOT, WEAPON,  # noqa: E402
                          bone_override, box, bevel, clip, component, cyl, group, health_bar, hull_points,
-                         muzzle_flash, with_low)
+                         muzzle_flash, node, with_low)
 
 # ---------------------------------------------------------------------------------------------
 # Models
@@ -239,6 +243,301 @@ def shield_prefab(name, controller, comment, owner_field):
     }}
 
 
+# ---------------------------------------------------------------------------------------------
+# Trench enemy: a sandbag wall with a dug-out behind it; the soldier hides crouched at local
+# x 1 (0.7 between sides) and leans out to TRENCH_LEAN[0] (his right) or TRENCH_LEAN[1].
+# ---------------------------------------------------------------------------------------------
+
+TRENCH_COVER_X = 0.85
+TRENCH_LEAN = (-0.8, 2.5)
+CAMO = {E.C["uniform"]: "#6b6a3e", E.C["uniform_dark"]: "#4f4e2c", E.C["red"]: "#c9562a",
+        E.C["balaclava"]: "#2a2718"}
+SAND_A, SAND_B = "#c8ad7c", "#a98e5d"
+
+
+def trench_cover():
+    kids = []
+    for layer, (y, n) in enumerate(((0.17, 4), (0.47, 4), (0.77, 4), (1.07, 3))):
+        w = 2.6 / n
+        for i in range(n):
+            x = -1.3 + w / 2 + i * w + (0.0 if layer % 2 == 0 else 0.0)
+            kids.append(node("Bag%d%d" % (layer, i), "capsule:10", (x, y, 0), (0.34, w / 2 + 0.06, 0.34),
+                             SAND_A if (i + layer) % 2 else SAND_B, rot=(0, 0, 90)))
+    kids += [
+        box("PostL", (-1.38, 0.7, 0.18), (0.12, 1.4, 0.12), "#5a3d22"),
+        box("PostR", (1.38, 0.7, 0.18), (0.12, 1.4, 0.12), "#5a3d22"),
+        box("Pit", (0, 0.012, 1.0), (3.4, 0.02, 1.7), "#3d3326"),
+        box("PitRim", (0, 0.03, 1.9), (3.4, 0.06, 0.2), "#5c4b35"),
+        box("Plank", (0, 1.27, 0.05), (2.7, 0.06, 0.3), "#7a5632"),
+    ]
+    return {"children": kids}
+
+
+def trench_soldier():
+    m = E.enemy_soldier()
+    recolor(m, CAMO)
+    find(m, BONES["Head"] + "/Helmet")["active"] = True
+    recolor(find(m, BONES["Head"] + "/Helmet"), {E.C["helmet"]: "#57583a", E.C["helmet_dark"]: "#3f402a"})
+    return m
+
+
+CROUCH = {"UpperLegL": (-75, 0, 0), "UpperLegR": (-75, 0, 0), "LowerLegL": (115, 0, 0), "LowerLegR": (115, 0, 0),
+          "Spine": (20, 0, 0), "Head": (-15, 0, 0)}
+CROUCH_HIPS = (0, -0.42, 0.1)
+HITBOX_LOW = (0, -0.8, 0)
+
+
+def with_hitbox(c, poses, path="HitBox"):
+    c["curves"].append({"path": path, "position": E.keys([(t, p) for t, p in poses])})
+    return c
+
+
+def trench_hide():
+    a = with_low(CROUCH)
+    b = with_low(dict(CROUCH, Head=(-12, 10, 0)))
+    c = clip(2.0, [(0.0, a), (1.0, b), (2.0, a)],
+             hips=[(0, CROUCH_HIPS), (1.0, (0, -0.44, 0.1)), (2.0, CROUCH_HIPS)],
+             comment="Crouched behind the sandbags; his hit hull is down below the bullets' line.")
+    return with_hitbox(c, [(0, HITBOX_LOW), (2.0, HITBOX_LOW)])
+
+
+def trench_lean(side):
+    s = 1 if side == "Right" else -1
+    still = {"Spine": (0, 0, -10 * s), "Head": (0, 0, 8 * s), "UpperArmR": (0, 0, 0), "LowerArmR": (0, 0, 0)}
+    kick = dict(still, UpperArmR=(-8, 0, 0), LowerArmR=(-6, 0, 0), Spine=(-4, 0, -10 * s))
+    c = clip(0.6, [(0.0, still), (0.06, kick), (0.3, still), (0.6, still)], ease=0.5,
+             hips=[(0, (0, -0.08, 0)), (0.6, (0, -0.08, 0))],
+             comment="Leaning out to his %s over the sandbags, firing." % side.lower())
+    return with_hitbox(c, [(0, (0, 0, 0)), (0.6, (0, 0, 0))])
+
+
+def trench_controller():
+    def t(frm, to, dur, cond):
+        return {"from": frm, "to": to, "duration": dur, "conditions": cond}
+    return {
+        "_comment": "Trench enemy: DuckRight / DuckLeft lean him out to that side; APose precedes the ragdoll.",
+        "parameters": [
+            {"name": "DuckRight", "type": "bool", "default": False},
+            {"name": "DuckLeft", "type": "bool", "default": False},
+            {"name": "APose", "type": "trigger"},
+        ],
+        "states": [
+            {"name": "Hide", "clip": "enemy_trench_hide"},
+            {"name": "LeanRight", "clip": "enemy_trench_lean_right"},
+            {"name": "LeanLeft", "clip": "enemy_trench_lean_left"},
+            {"name": "APose", "clip": "enemy_apose"},
+        ],
+        "defaultState": "Hide",
+        "transitions": [
+            t("Any State", "APose", 0.0, [{"parameter": "APose", "mode": "If"}]),
+            t("Hide", "LeanRight", 0.3, [{"parameter": "DuckRight", "mode": "If"}]),
+            t("Hide", "LeanLeft", 0.3, [{"parameter": "DuckLeft", "mode": "If"}]),
+            t("LeanRight", "Hide", 0.3, [{"parameter": "DuckRight", "mode": "IfNot"}]),
+            t("LeanLeft", "Hide", 0.3, [{"parameter": "DuckLeft", "mode": "IfNot"}]),
+        ],
+    }
+
+
+def body_node(name, controller_type, fields, animator, model, extra_components=(), pos=(0, 0, 0), rot=(0, 180, 0),
+              model_parent=None):
+    """The enemy's own object: the controller, the foot box, the animator; the model, the hit hull
+    and the health bar below it (or below `model_parent`, a child node of it)."""
+    overrides = [bone_override(b) for b in BONES] + weapon_overrides()
+    parts = [
+        {"id": MODEL, "model": model, "name": "Model", "overrides": overrides},
+        {"id": HITBOX, "name": "HitBox", "tag": "Enemy", "layer": "Enemy", "components": [
+            component("MeshCollider", {"convex": True, "points": hull_points()}, HULL)]},
+        health_bar(),
+    ]
+    n = {"name": name, "layer": "Enemy", "position": list(pos), "rotation": list(rot), "components": [
+        component(controller_type, fields, ENEMY),
+        component("BoxCollider", {"isTrigger": True, "center": [0, 0.3, 0], "size": [0.8, 0.5, 0.8]}, FOOT),
+        component("Animator", {"controller": animator}, ANIM),
+    ] + list(extra_components)}
+    if model_parent:
+        model_parent["children"] = parts + model_parent.get("children", [])
+        n["children"] = [model_parent]
+    else:
+        n["children"] = parts
+    return n
+
+
+def knife_volume(pos, size):
+    return {"name": "KnifeVolume", "tag": "KnifeTrigger", "layer": "Trigger", "position": list(pos), "components": [
+        component("BoxCollider", {"isTrigger": True, "size": list(size)}),
+        component("KnifeTrigger", {"_abstractEnemy": {"ref": ENEMY}})]}
+
+
+def trench_prefab():
+    fields = body_fields({"_yon": "Double", "leftX": TRENCH_LEAN[0], "rightX": TRENCH_LEAN[1], "_enemyType": "Mafia"})
+    del fields["_anim"]  # taken from his own object
+    enemy = body_node("TrenchSoldier", "TrenchEnemyController", fields, "enemy_trench", "enemy_trench_soldier",
+                      pos=(1.0, 0, 0.9))
+    return {"root": {
+        "id": ROOT, "name": "TrenchEnemy",
+        "comment": "A trench: sandbags before a dug-out and the soldier in it. He hides at local x 1 and leans out "
+                   "to x %g (his right) or %g; _yon picks the pattern (Right, Double, Left)." % TRENCH_LEAN,
+        "children": [
+            {"model": "trench_cover", "name": "Cover", "position": [TRENCH_COVER_X, 0, 0]},
+            enemy,
+            knife_volume((TRENCH_COVER_X, 0.6, -1.6), (3.2, 1.2, 0.8)),
+        ],
+    }}
+
+
+# ---------------------------------------------------------------------------------------------
+# Rope enemy: a crate post by the road, a rope line to an anchor pole 20 m out; he hangs from
+# the rope (his hit hull above the bullets' line), slides in and drops onto the post.
+# ---------------------------------------------------------------------------------------------
+
+ROPE_Y = 3.25
+POST_TOP = 0.62
+HANG_Y = ROPE_Y - 2.15
+ROPE_COLORS = {E.C["uniform"]: "#4a3a5e", E.C["uniform_dark"]: "#33283f", E.C["red"]: "#e0b13a"}
+
+
+def rope_post():
+    wood, dark = "#a0703e", "#6e4a26"
+    return {"children": [
+        bevel("Crate", (0, POST_TOP / 2, 0), (1.3, POST_TOP, 1.3), wood, amount=0.08),
+        box("BandA", (0, POST_TOP / 2, 0.655), (1.3, 0.09, 0.02), dark),
+        box("BandB", (0, POST_TOP - 0.05, 0.655), (1.3, 0.05, 0.02), dark),
+        box("Pole", (-0.75, ROPE_Y / 2 + 0.2, 0), (0.14, ROPE_Y + 0.4, 0.14), dark),
+        box("Arm", (-0.45, ROPE_Y + 0.12, 0), (0.74, 0.1, 0.1), dark),
+    ]}
+
+
+def rope_line(length):
+    s = 1 if length > 0 else -1
+    return {"children": [
+        cyl("Line", (length / 2, ROPE_Y + 0.1, 0), 0.045, abs(length), "#d9c9a0", rot=(0, 0, 90), segments=6),
+        cyl("Pulley", (0, ROPE_Y + 0.1, 0), 0.16, 0.08, "#3a3d44", rot=(90, 0, 0)),
+        box("Flag", (length * 0.55, ROPE_Y - 0.05, 0), (0.25, 0.3, 0.02), "#e0b13a"),
+        node("Knot", "sphere:8", (length, ROPE_Y + 0.1, 0), (0.12, 0.12, 0.12), "#8c7d5c"),
+    ] + ([] if s else [])}
+
+
+def rope_anchor():
+    dark = "#5a3d22"
+    return {"children": [
+        box("Mast", (0, (ROPE_Y + 0.6) / 2, 0), (0.22, ROPE_Y + 0.6, 0.22), dark),
+        box("Foot", (0, 0.1, 0), (0.7, 0.2, 0.7), "#6f7378"),
+        box("StayA", (0, 1.4, 0.7), (0.06, 2.9, 0.06), "#8c7d5c", rot=(28, 0, 0)),
+        box("StayB", (0, 1.4, -0.7), (0.06, 2.9, 0.06), "#8c7d5c", rot=(-28, 0, 0)),
+    ]}
+
+
+def rope_soldier():
+    m = E.enemy_soldier()
+    recolor(m, ROPE_COLORS)
+    return m
+
+
+def at_slider(c, model_y, hit_y):
+    """Clip `c` of the soldier model moved under "Slider" and lifted to model_y."""
+    for cv in c["curves"]:
+        cv["path"] = "Slider/" + cv["path"]
+        if "position" in cv and cv["path"].endswith("Model/Hips"):
+            pass
+    c["curves"].append({"path": "Slider/Model", "position": E.keys([(t, (0, y, 0)) for t, y in model_y])})
+    c["curves"].append({"path": "Slider/HitBox", "position": E.keys([(t, (0, y, 0)) for t, y in hit_y])})
+    return c
+
+
+HANG = {"UpperArmL": ("abs", (-175, 0, 0)), "LowerArmL": ("abs", (-5, 0, 0)),
+        "UpperArmR": (30, 0, 0), "LowerArmR": (20, 0, 0),
+        "UpperLegL": (-20, 0, 0), "UpperLegR": (-10, 0, 0), "LowerLegL": (35, 0, 0), "LowerLegR": (25, 0, 0)}
+
+
+def rope_hang():
+    a = dict(HANG, Spine=(0, 0, 4))
+    b = dict(HANG, Spine=(0, 0, -4), UpperLegL=(-10, 0, 0), UpperLegR=(-22, 0, 0))
+    c = clip(1.2, [(0.0, a), (0.6, b), (1.2, a)], comment="Hanging from the rope by one hand, legs swinging.")
+    return at_slider(c, [(0, HANG_Y), (1.2, HANG_Y)], [(0, HANG_Y), (1.2, HANG_Y)])
+
+
+def rope_climb():
+    land = {"UpperArmL": (0, 0, 0), "LowerArmL": (0, 0, 0), "UpperArmR": (0, 0, 0), "LowerArmR": (0, 0, 0),
+            "UpperLegL": (-40, 0, 0), "UpperLegR": (-40, 0, 0), "LowerLegL": (70, 0, 0), "LowerLegR": (70, 0, 0),
+            "Spine": (15, 0, 0)}
+    stand = {k: (0, 0, 0) for k in land}
+    c = clip(1.2, [(0.0, dict(HANG, Spine=(0, 0, 0))), (0.5, dict(HANG, Spine=(10, 0, 0))), (0.8, land), (1.2, stand)],
+             loop=False, hips=[(0, (0, 0, 0)), (0.8, (0, -0.25, 0)), (1.2, (0, 0, 0))],
+             comment="He lets go of the rope and drops onto his post, landing in a crouch.")
+    return at_slider(c, [(0, HANG_Y), (0.5, HANG_Y + 0.15), (0.8, POST_TOP), (1.2, POST_TOP)],
+                     [(0, HANG_Y), (0.8, POST_TOP), (1.2, POST_TOP)])
+
+
+def rope_aim(firing):
+    base = E.aim()
+    if not firing:
+        base = clip(2.0, [(0.0, {"Spine": (0, 0, 0), "Head": (0, 0, 0)}), (1.0, {"Spine": (2, 0, 0), "Head": (0, 4, 0)}),
+                          (2.0, {"Spine": (0, 0, 0), "Head": (0, 0, 0)})], comment="On his post, taking aim.")
+    else:
+        base["_comment"] = "On his post, firing every 26 frames."
+    return at_slider(base, [(0, POST_TOP), (base["length"], POST_TOP)], [(0, POST_TOP), (base["length"], POST_TOP)])
+
+
+def rope_controller():
+    return {
+        "_comment": "Rope enemy: hangs until Climb drops him onto his post; Fire (bool) fires; APose precedes the "
+                    "ragdoll.",
+        "parameters": [
+            {"name": "Fire", "type": "bool", "default": False},
+            {"name": "Climb", "type": "trigger"},
+            {"name": "APose", "type": "trigger"},
+        ],
+        "states": [
+            {"name": "Hang", "clip": "enemy_rope_hang"},
+            {"name": "Climb", "clip": "enemy_rope_climb"},
+            {"name": "Aim", "clip": "enemy_rope_aim"},
+            {"name": "Fire", "clip": "enemy_rope_fire"},
+            {"name": "APose", "clip": "enemy_apose"},
+        ],
+        "defaultState": "Hang",
+        "transitions": [
+            {"from": "Any State", "to": "APose", "duration": 0, "conditions": [{"parameter": "APose", "mode": "If"}]},
+            {"from": "Hang", "to": "Climb", "duration": 0.1, "conditions": [{"parameter": "Climb", "mode": "If"}]},
+            {"from": "Climb", "to": "Aim", "duration": 0.15, "hasExitTime": True, "exitTime": 1},
+            {"from": "Aim", "to": "Fire", "duration": 0.1, "conditions": [{"parameter": "Fire", "mode": "If"}]},
+        ],
+    }
+
+
+ROPE_LINE, ROPE_ANCHOR = 20, 21
+
+
+def rope_prefab(side):
+    """Sag: the rope runs to local +20, Sol: to -20 (local x of the enemy, who faces -z)."""
+    out = 20.0 if side == "Sag" else -20.0
+    fields = body_fields({"_gelisYonu": side, "_rootObject": {"ref": 22},
+                          "_hiddenObjectArray": [{"ref": ROPE_LINE}, {"ref": ROPE_ANCHOR}],
+                          "_rope": {"ref": ROPE_LINE}, "_enemyType": "Mafia"})
+    for k in ("_anim", "_meshColider", "_standingShadow"):
+        fields.pop(k, None)
+    slider = {"id": 22, "name": "Slider"}
+    enemy = body_node("RopeEnemy" + side, "RopeEnemyController", fields, "enemy_rope", "enemy_rope_soldier",
+                      model_parent=slider, rot=(0, 180, 0))
+    enemy["id"] = ROOT
+    enemy["comment"] = ("Rope enemy: waits 20 m out on his rope's side; from 40 m the rope and its mast show, he "
+                        "slides in along it and drops onto his post, then fires every 26 frames.")
+    enemy["children"] = [
+        {"model": "rope_post", "name": "Post"},
+        {"id": ROPE_LINE, "model": "rope_line_%s" % side.lower(), "name": "RopeLine"},
+        {"id": ROPE_ANCHOR, "model": "rope_anchor", "name": "Anchor", "position": [out + (0.3 if out > 0 else -0.3), 0, 0]},
+        knife_volume((0, 0.6, 1.8), (2.4, 1.2, 0.8)),
+    ] + enemy["children"]
+    # The hit hull rides on the slider, not on his own object: it routes its hits to him as the
+    # limbs do.
+    hull = next(c for c in slider["children"] if c.get("name") == "HitBox")
+    hull["tag"] = "EnemyAir"
+    hull["components"].append(component("EnemyColliderParent", {"_boneAbstractParent": {"ref": ENEMY}}))
+    # The health bar rides higher: he stands on the post.
+    bar = next(c for c in slider["children"] if c.get("name") == "HealthBar")
+    bar["position"] = [0, 2.35 + POST_TOP, 0]
+    return {"root": enemy}
+
+
 def all_files():
     return {
         "models/riot_shield.json": riot_shield(),
@@ -258,6 +557,25 @@ def all_files():
             "Patrolling shield enemy: from 40 m advances 3 m per cycle behind the closed shield, opens it and "
             "fires twice. The closed shield has four fifths of his health and flies off when broken.",
             "_parentPatrolEnemy"),
+        "models/trench_cover.json": trench_cover(),
+        "models/enemy_trench_soldier.json": trench_soldier(),
+        "animations/enemy_trench.controller.json": trench_controller(),
+        "animations/enemy_trench_hide.clip.json": trench_hide(),
+        "animations/enemy_trench_lean_right.clip.json": trench_lean("Right"),
+        "animations/enemy_trench_lean_left.clip.json": trench_lean("Left"),
+        "resources/Enemies/TrenchEnemy.json": trench_prefab(),
+        "models/rope_post.json": rope_post(),
+        "models/rope_line_sag.json": rope_line(20.0),
+        "models/rope_line_sol.json": rope_line(-20.0),
+        "models/rope_anchor.json": rope_anchor(),
+        "models/enemy_rope_soldier.json": rope_soldier(),
+        "animations/enemy_rope.controller.json": rope_controller(),
+        "animations/enemy_rope_hang.clip.json": rope_hang(),
+        "animations/enemy_rope_climb.clip.json": rope_climb(),
+        "animations/enemy_rope_aim.clip.json": rope_aim(False),
+        "animations/enemy_rope_fire.clip.json": rope_aim(True),
+        "resources/Enemies/RopeEnemySag.json": rope_prefab("Sag"),
+        "resources/Enemies/RopeEnemySol.json": rope_prefab("Sol"),
     }
 
 

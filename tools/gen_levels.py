@@ -296,6 +296,21 @@ LEVELS = [
         ("shieldwalk", 198, L(0)), ("guard", 200, L(5)),
         ("gate", 214, -2.3), ("barrier", 214, 2.3),
     ]},
+    # Dug in: trench enemies lean out of their sandbags, rope enemies slide in from the sides.
+    {"name": "Level8", "theme": "snow", "seed": 808, "clamp_z": 150.0, "finish": 245.0, "track": [
+        ("gate", 14, 0),
+        ("gate", 28, 2.3), ("barrier", 28, -2.3),
+        ("gate", 42, -2.3), ("gate", 42, 2.3),
+        ("gate", 56, 0),
+        ("trench", 72, L(0), {"fields": {"_yon": "Double"}}), ("stand", 74, L(5)),
+        ("gate", 88, 2.3), ("barrier", 88, -2.3),
+        ("rope_r", 104, L(0)), ("rope_l", 106, L(-5)),
+        ("gate", 120, 0),
+        ("trench", 178, L(-3), {"fields": {"_yon": "Right"}}), ("trench", 180, L(4), {"fields": {"_yon": "Left"}}),
+        ("crate", 194, 0),
+        ("rope_l", 210, L(0)), ("guard", 212, L(4)),
+        ("gate", 226, 2.3), ("barrier", 226, -2.3),
+    ]},
 ]
 
 # Lateral half widths of the track objects (their volumes, see gen_track).
@@ -384,10 +399,22 @@ ENEMY_PREFABS = {
     "helmet": "Enemies/EnemySoldierHelmet", "armor": "Enemies/EnemySoldierArmor",
     "patrol": "Enemies/EnemySoldierPatrol", "march": "Enemies/EnemySoldierPatrol",
     "shield": "Enemies/ShieldEnemy", "shieldwalk": "Enemies/ShieldPatrolEnemy",
+    "trench": "Enemies/TrenchEnemy",
+    # The rope prefab faces the soldier, so its +x (the Sag rope) runs to the soldier's left.
+    "rope_l": "Enemies/RopeEnemySag", "rope_r": "Enemies/RopeEnemySol",
 }
-# The other kinds (gen_enemy_kinds) by their controller, with the fields every placement sets;
-# a row may set more of that controller's fields through "fields".
-KIND_CONTROLLERS = {"shield": "ShieldEnemyController", "shieldwalk": "ShieldPatrolEnemyController"}
+# The other kinds (gen_enemy_kinds): (controller, path of its object in the prefab, yaw of the
+# placed prefab, x of the prefab's origin from the row's x). A row may set that controller's
+# fields through "fields".
+KIND_CONTROLLERS = {
+    "shield": ("ShieldEnemyController", "", 180, 0.0),
+    "shieldwalk": ("ShieldPatrolEnemyController", "", 180, 0.0),
+    # The row's x is the middle of the sandbags; he leans out 1.65 m to either side of it.
+    "trench": ("TrenchEnemyController", "TrenchSoldier", 0, -0.85),
+    # The row's x is his post; he comes in along his rope from 20 m out.
+    "rope_r": ("RopeEnemyController", "", 180, 0.0),
+    "rope_l": ("RopeEnemyController", "", 180, 0.0),
+}
 KIND_FIELDS = {}
 ENEMY_KINDS = set(ENEMY_PREFABS)
 TRACK_KINDS = {"gate", "barrier", "crate"} | ENEMY_KINDS
@@ -847,10 +874,12 @@ def enemy_node(kind, z, x, opts):
         return n
 
     if kind in KIND_CONTROLLERS:
-        n = prefab_node(prefab, name=kind.capitalize(), pos=(x, 0, z), overrides=[
-            {"path": "", "component": KIND_CONTROLLERS[kind],
+        controller, path, yaw, dx = KIND_CONTROLLERS[kind]
+        n = prefab_node(prefab, name=kind.capitalize(), pos=(x + dx, 0, z), overrides=[
+            {"path": path, "component": controller,
              "fields": dict(KIND_FIELDS.get(kind, {}), **opts.get("fields", {}))}])
-        n["rotation"] = [0, 180, 0]
+        if yaw:
+            n["rotation"] = [0, yaw, 0]
         return [n]
     if kind == "chat":
         # Two soldiers turned towards each other (and a little towards the road ahead).

@@ -240,6 +240,12 @@ KINDS = {
     "shield": shooter(True),
     # A patrolling shield enemy takes two: the first throws the shield off. He opens fire only
     # 1.9 s into his first cycle (40 m out), so he lands at most one hit.
+    # A trench enemy's heavy bullets come from the soldier's own pool and pass him by; he
+    # falls to one bullet once he leans out.
+    "trench": Kind(health=lambda row, rules: hp_enemy(rules)),
+    # A rope enemy fires from his post, 3.5 s after the soldier comes within 40 m.
+    "rope_r": shooter(True),
+    "rope_l": shooter(True),
     "shieldwalk": Kind(threat=lambda row, rules: 1 if row.opts.get("fire", True) else 0,
                        health=lambda row, rules: 2 * hp_enemy(rules)),
 }

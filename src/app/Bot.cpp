@@ -127,6 +127,7 @@ void Bot::Survey(World& world) {
                 break;
             }
     }
+    SurveyEnemyKinds(world);
     sightings_.clear();
     for (size_t t = 0; t < kTags; ++t)
         for (GameObject* go : found[t]) sightings_.push_back({go, kTagValues[t].value});
@@ -165,6 +166,7 @@ float Bot::ChooseLane(World& world, float currentX) {
             if (x >= lo - margin && x <= hi + margin) scores[i] += weight;
         }
     }
+    ScoreEnemyKinds(world, z, scores, kLanes);
     float best = 0.0f, bestScore = -1e9f;
     for (int i = 0; i < kLanes; ++i) {
         const float x = kLeftBound + (kRightBound - kLeftBound) * i / (kLanes - 1);

@@ -45,6 +45,11 @@ private:
     float AimDrag(const Player::PlayerController& player) const;
     // The track objects the bot cares about, gathered now and then rather than every frame.
     void Survey(eng::World& world);
+    // The enemy kinds that need more than a lane to aim at (Bot_enemies.cpp): adds their pull
+    // to the scores of the `lanes` lanes from kLeftBound to kRightBound, the soldier at `z`.
+    void ScoreEnemyKinds(eng::World& world, float z, float* scores, int lanes);
+    void SurveyEnemyKinds(eng::World& world);
+    std::vector<eng::Ref<eng::Component>> enemyKinds_;
 
     struct Sighting {
         eng::Ref<eng::GameObject> object;

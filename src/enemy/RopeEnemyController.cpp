@@ -1,11 +1,157 @@
 #include "enemy/RopeEnemyController.h"
 
+#include "boot/object_tags.h"
+#include "boot/progress_keys.h"
+#include "enemy/EnemyHpManager.h"
+#include "enemy/enemy_body.h"
+#include "enemy/kill_kinds.h"
+#include "platform/animator.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/services.h"
+#include "platform/store.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "player/BulletController.h"
+#include "player/ObjectPooling.h"
+#include "player/PlayerController.h"
+#include "ui/LeaderBoard.h"
+#include "ui/NotificationManager.h"
+#include "ui/UIManager.h"
+
 namespace Tolvane::Enemy {
+
+using GelisYonu = RopeEnemyController::GelisYonu;
+REFLECT_ENUM(GelisYonu, {{"Sol", 0}, {"Orta", 1}, {"Sag", 2}});
 
 REFLECT(RopeEnemyController, "RopeEnemyController") {
     r.base<AbstractEnemy>();
+    r.field("_gelisYonu", &RopeEnemyController::_gelisYonu);
+    r.field("_mainBone", &RopeEnemyController::_mainBone);
+    r.field("_dummyColl", &RopeEnemyController::_dummyColl);
+    r.field("_healthUI", &RopeEnemyController::_healthUI);
+    r.field("_healthText", &RopeEnemyController::_healthText);
+    r.field("_healthFill", &RopeEnemyController::_healthFill);
     r.field("_finalEnemy", &RopeEnemyController::_finalEnemy);
+    r.field("_rootObject", &RopeEnemyController::_rootObject);
+    r.field("_hiddenObjectArray", &RopeEnemyController::_hiddenObjectArray);
     r.field("finishGame", &RopeEnemyController::finishGame);
+    r.field("_rope", &RopeEnemyController::_rope);
+    r.field("died", &RopeEnemyController::died);
+    r.field("shoting", &RopeEnemyController::shoting);
+    r.field("_startAction", &RopeEnemyController::_startAction);
+    r.method("Fire", &RopeEnemyController::Fire);
+    r.method("Die", &RopeEnemyController::Die);
+}
+
+void RopeEnemyController::Awake() {
+    Body::CollectRagdoll(_mainBone.get(), _ragdollBodies, _ragdollColliders);
+    _anim = GetComponent<eng::Animator>();
+    ToggleRagdoll(false);
+    if (eng::Transform* root = _rootObject.get()) _firstXPoss = root->localPosition().x;
+}
+
+void RopeEnemyController::Start() {
+    level = eng::Prefs().GetInt(Keys::Level, 1);
+    for (const eng::Ref<eng::GameObject>& g : _hiddenObjectArray) Body::SetActive(g, false);
+    _objectPooling = Manager::ObjectPooling::Instance;
+    if (world()) _playerController = world()->FindObjectOfType<Player::PlayerController>();
+    if (eng::Transform* root = _rootObject.get()) {
+        eng::Vector3 p = root->localPosition();
+        p.x = _gelisYonu == GelisYonu::Sag ? kSideX : _gelisYonu == GelisYonu::Sol ? -kSideX : _firstXPoss;
+        root->SetLocalPosition(p);
+    }
+    if (EnemyHpManager* hp = EnemyHpManager::Instance.get()) _health = hp->GetHpEnemy(_enemyType, _finalEnemy);
+    fullHealth_ = _health;
+    Body::SetActive(_healthUI, false);
+    Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_);
+}
+
+void RopeEnemyController::Update() {
+    Player::PlayerController* player = _playerController.get();
+    if (!player || !player->gameOn) return;
+    if (_startAction) {
+        if (died) return;
+        FireTimeControl();
+        if (shoting && _fireTime >= kFireReadyRope) {
+            Fire();
+            _fireTime = 0.0f;
+        }
+        return;
+    }
+    if (transform()->position().z - player->transform()->position().z <= kStartDistance) {
+        _startAction = true;
+        for (const eng::Ref<eng::GameObject>& g : _hiddenObjectArray) Body::SetActive(g, true);
+        StartRoutine(Arrival());
+    }
+}
+
+// 2 s of slide along the rope; 0.5 s in he starts to climb onto his post, 3 s later he fires.
+eng::Routine RopeEnemyController::Arrival() {
+    co_await eng::WaitForSeconds(0.0f);
+    Body::SetActive(_healthUI, true);
+    if (eng::Transform* root = _rootObject.get())
+        eng::Tweens::LocalMoveX(root, _firstXPoss, 2.0f).SetEase(eng::Ease::Linear);
+    co_await eng::WaitForSeconds(0.5f);
+    if (_anim) _anim->SetTrigger("Climb");
+    co_await eng::WaitForSeconds(3.0f);
+    if (_anim) _anim->SetBool("Fire", true);
+    shoting = true;
+}
+
+void RopeEnemyController::FireTimeControl() {
+    if (_fireTime < kFireReadyRope) _fireTime += kFireStep;
+}
+
+void RopeEnemyController::Fire() {
+    eng::Vector3 muzzle = transform()->position();
+    if (eng::ParticleSystem* flash = _enemyFireParticle.get()) {
+        flash->Stop();
+        flash->Play();
+        muzzle = flash->transform()->position();
+    }
+    Manager::ObjectPooling* pool = _objectPooling ? _objectPooling.get() : Manager::ObjectPooling::Instance.get();
+    if (!pool) return;
+    if (eng::GameObject* bullet = pool->SpawnFromPool(PoolTags::EnemyBullet, muzzle, eng::Quaternion::identity()))
+        if (auto* b = bullet->GetComponent<Weapon::BulletController>()) b->FireEnemyForward(transform()->forward());
+}
+
+void RopeEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
+    if (died) return;
+    eng::Haptics::Get().Play(eng::HapticType::Medium);
+    _health -= damage;
+    Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_);
+    if (_health <= 0) Die();
+}
+
+void RopeEnemyController::Die() {
+    if (LeaderBoard* board = LeaderBoard::Instance.get()) ++board->manKilledAmount;
+    CountKill(KillKind::Rope);
+    if (_anim) _anim->SetTrigger("APose");
+    Body::SetActive(_healthUI, false);
+    // He falls where he hangs: the slide stops with him.
+    if (eng::Transform* root = _rootObject.get()) eng::Tweens::Kill(static_cast<eng::Object*>(root));
+    ToggleRagdoll(true);
+    Body::Fling(_ragdollBodies, transform()->forward() * -1.0f);
+    ThrowWeapon();
+    if (UI::NotificationManager* n = UI::NotificationManager::Instance.get()) n->OpenNotification();
+    if (finishGame) {
+        if (Player::PlayerController* player = _playerController.get()) {
+            if (player->_anim) player->_anim->SetBool("Run", false);
+            player->gameOn = false;
+        }
+        if (Manager::UIManager* ui = Manager::UIManager::Instance.get()) ui->OpenWinUI();
+    }
+    if (level == 1) Body::SetActive(_rope, false);
+    StartRoutine(Body::SettleCorpse(&_ragdollBodies, nullptr));
+}
+
+void RopeEnemyController::ToggleRagdoll(bool state) {
+    died = state;
+    Body::Enable(_dummyColl, !state);
+    Body::Enable(_anim, !state);
+    Body::SetFallen(_ragdollBodies, nullptr, state);
+    Body::LinkLimbs(_ragdollColliders, this);
 }
 
 }  // namespace Tolvane::Enemy

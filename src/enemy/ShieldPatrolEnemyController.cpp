@@ -1,5 +1,6 @@
 #include "enemy/ShieldPatrolEnemyController.h"
 
+#include "boot/object_tags.h"
 #include "enemy/EnemyHpManager.h"
 #include "enemy/enemy_body.h"
 #include "enemy/kill_kinds.h"
@@ -123,7 +124,7 @@ void ShieldPatrolEnemyController::Fire() {
     }
     Manager::ObjectPooling* pool = _objectPooling ? _objectPooling.get() : Manager::ObjectPooling::Instance.get();
     if (!pool) return;
-    if (eng::GameObject* bullet = pool->SpawnFromPool("EnemyBullet", muzzle, eng::Quaternion::identity()))
+    if (eng::GameObject* bullet = pool->SpawnFromPool(PoolTags::EnemyBullet, muzzle, eng::Quaternion::identity()))
         if (auto* b = bullet->GetComponent<Weapon::BulletController>()) b->FireEnemyForward(transform()->forward());
 }
 

@@ -1,0 +1,71 @@
+// How the bot fights the enemy kinds that a lane alone does not beat: it lines up with a rope
+// enemy once he has slid onto his post, with a trench enemy only while he leans out of his
+// sandbags (hidden, he is not worth a step), and with the boss while he stands.
+#include <cmath>
+#include <vector>
+
+#include "app/Bot.h"
+#include "boot/track_bounds.h"
+#include "enemy/BossController.h"
+#include "enemy/RopeEnemyController.h"
+#include "enemy/TrenchEnemyController.h"
+#include "platform/scene.h"
+
+using namespace eng;
+
+namespace Tolvane::App {
+
+namespace {
+constexpr float kLook = 30.0f;
+constexpr float kRopeValue = 6.0f;
+constexpr float kTrenchValue = 6.0f;
+constexpr float kBossValue = 9.0f;
+constexpr float kHalfWidth = 0.35f;  // a standing enemy's hull
+}  // namespace
+
+void Bot::SurveyEnemyKinds(World& world) {
+    enemyKinds_.clear();
+    for (const auto& o : world.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (auto* r = o->GetComponent<Enemy::RopeEnemyController>()) enemyKinds_.emplace_back(r);
+        else if (auto* t = o->GetComponent<Enemy::TrenchEnemyController>()) enemyKinds_.emplace_back(t);
+        else if (auto* b = o->GetComponent<Enemy::BossController>()) enemyKinds_.emplace_back(b);
+    }
+}
+
+void Bot::ScoreEnemyKinds(World& world, float z, float* scores, int lanes) {
+    for (const Ref<Component>& ref : enemyKinds_) {
+        Component* c = ref.get();
+        if (!c) continue;
+        float x = 0.0f, value = 0.0f;
+        if (auto* rope = dynamic_cast<Enemy::RopeEnemyController*>(c)) {
+            if (rope->died || !rope->_startAction || !rope->_rootObject) continue;
+            x = rope->_rootObject->position().x;
+            // Not until he is over the road: chasing him along his rope runs into the blocks.
+            if (std::fabs(x) > Track::kRightBound + 0.5f) continue;
+            value = kRopeValue;
+        } else if (auto* trench = dynamic_cast<Enemy::TrenchEnemyController*>(c)) {
+            if (trench->died || !trench->started) continue;
+            const float local = trench->transform()->localPosition().x;
+            const bool out = local < trench->leftX * 0.5f || local > trench->rightX * 0.75f;
+            if (!out) continue;
+            x = trench->transform()->position().x;
+            value = kTrenchValue;
+        } else if (auto* boss = dynamic_cast<Enemy::BossController*>(c)) {
+            if (boss->_died) continue;
+            x = boss->transform()->position().x;
+            value = kBossValue;
+        } else {
+            continue;
+        }
+        const float dz = c->transform()->position().z - z;
+        if (dz < 0.0f || dz > kLook) continue;
+        const float weight = value * (1.0f - dz / (kLook * 1.5f));
+        for (int i = 0; i < lanes; ++i) {
+            const float lx = Track::kLeftBound + (Track::kRightBound - Track::kLeftBound) * i / (lanes - 1);
+            if (std::fabs(lx + 0.1f - x) <= kHalfWidth) scores[i] += weight;
+        }
+    }
+}
+
+}  // namespace Tolvane::App

@@ -1,0 +1,161 @@
+#include "enemy/TrenchEnemyController.h"
+
+#include "boot/object_tags.h"
+#include "enemy/EnemyHpManager.h"
+#include "enemy/enemy_body.h"
+#include "enemy/kill_kinds.h"
+#include "platform/animator.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/services.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "player/BulletController.h"
+#include "player/ObjectPooling.h"
+#include "player/PlayerController.h"
+#include "ui/LeaderBoard.h"
+#include "ui/NotificationManager.h"
+
+namespace Tolvane::Enemy {
+
+using Yon = TrenchEnemyController::Yon;
+REFLECT_ENUM(Yon, {{"Right", 0}, {"Double", 1}, {"Left", 2}});
+
+REFLECT(TrenchEnemyController, "TrenchEnemyController") {
+    r.base<AbstractEnemy>();
+    r.field("_yon", &TrenchEnemyController::_yon);
+    r.field("_mainBone", &TrenchEnemyController::_mainBone);
+    r.field("_dummyColl", &TrenchEnemyController::_dummyColl);
+    r.field("_meshColider", &TrenchEnemyController::_meshColider);
+    r.field("_healthUI", &TrenchEnemyController::_healthUI);
+    r.field("_healthText", &TrenchEnemyController::_healthText);
+    r.field("_healthFill", &TrenchEnemyController::_healthFill);
+    r.field("_standingShadow", &TrenchEnemyController::_standingShadow);
+    r.field("_finalEnemy", &TrenchEnemyController::_finalEnemy);
+    r.field("leftX", &TrenchEnemyController::leftX);
+    r.field("rightX", &TrenchEnemyController::rightX);
+    r.field("died", &TrenchEnemyController::died);
+    r.field("shoting", &TrenchEnemyController::shoting);
+    r.field("started", &TrenchEnemyController::started);
+    r.method("Fire", &TrenchEnemyController::Fire);
+    r.method("Die", &TrenchEnemyController::Die);
+}
+
+void TrenchEnemyController::Awake() {
+    Body::CollectRagdoll(_mainBone.get(), _ragdollBodies, _ragdollColliders);
+    _anim = GetComponent<eng::Animator>();
+    ToggleRagdoll(false);
+    if (world()) _playerController = world()->FindObjectOfType<Player::PlayerController>();
+}
+
+void TrenchEnemyController::Start() {
+    _objectPooling = Manager::ObjectPooling::Instance;
+    if (EnemyHpManager* hp = EnemyHpManager::Instance.get()) _health = hp->GetHpEnemy(_enemyType, _finalEnemy);
+    fullHealth_ = _health;
+    Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_);
+    Body::SetActive(_healthUI, false);
+}
+
+void TrenchEnemyController::Update() {
+    Player::PlayerController* player = _playerController.get();
+    if (!player || !player->gameOn) return;
+    if (started) {
+        FireTimeControl();
+        if (shoting && _fireTime >= kFireReadyTrench) {
+            Fire();
+            _fireTime = 0.0f;
+        }
+        return;
+    }
+    if (transform()->position().z - player->transform()->position().z <= kStartDistance) {
+        started = true;
+        pattern_ = StartRoutine(LeanPattern());
+    }
+}
+
+void TrenchEnemyController::FireTimeControl() {
+    if (_fireTime < kFireReadyTrench) _fireTime += kFireStep;
+}
+
+// The right and the left sequence; Double alternates them, the others repeat their own.
+eng::Routine TrenchEnemyController::LeanPattern() {
+    bool right = _yon != Yon::Left;
+    eng::Transform* self = transform();
+    for (;;) {
+        if (died) co_return;
+        co_await eng::WaitForSeconds(0.0f);
+        eng::Tweens::LocalMoveX(self, right ? leftX : rightX, 1.0f);
+        if (_anim) _anim->SetBool(right ? "DuckRight" : "DuckLeft", true);
+        Body::SetActive(_healthUI, true);
+        co_await eng::WaitForSeconds(0.45f);
+        co_await eng::WaitForSeconds(1.0f);
+        shoting = true;
+        co_await eng::WaitForSeconds(1.0f);
+        shoting = false;
+        co_await eng::WaitForSeconds(0.75f);
+        if (right) {
+            eng::Tweens::LocalMoveX(self, _yon == Yon::Double ? kBackXBetween : kBackX, 0.6f);
+            Body::SetActive(_healthUI, false);
+            co_await eng::WaitForSeconds(0.6f);
+            if (_anim) _anim->SetBool("DuckRight", false);
+        } else {
+            eng::Tweens::LocalMoveX(self, kBackXBetween, 0.6f);
+            co_await eng::WaitForSeconds(0.3f);
+            if (_anim) _anim->SetBool("DuckLeft", false);
+            Body::SetActive(_healthUI, false);
+            co_await eng::WaitForSeconds(0.3f);
+        }
+        if (_yon == Yon::Double) right = !right;
+    }
+}
+
+void TrenchEnemyController::Fire() {
+    eng::Vector3 muzzle = transform()->position();
+    if (eng::ParticleSystem* flash = _enemyFireParticle.get()) {
+        flash->Stop();
+        flash->Play();
+        muzzle = flash->transform()->position();
+    }
+    Manager::ObjectPooling* pool = _objectPooling ? _objectPooling.get() : Manager::ObjectPooling::Instance.get();
+    if (!pool) return;
+    if (eng::GameObject* bullet = pool->SpawnFromPool(PoolTags::HeawyBullet, muzzle, eng::Quaternion::identity()))
+        if (auto* b = bullet->GetComponent<Weapon::BulletController>()) b->FireEnemyForward(transform()->forward());
+}
+
+void TrenchEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
+    if (died) return;
+    eng::Haptics::Get().Play(eng::HapticType::Success);
+    _health -= damage;
+    Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_);
+    if (_health <= 0) Die();
+}
+
+// A dead trench enemy stops leaning and firing at once: the pattern ends with him and the
+// firing window closes.
+void TrenchEnemyController::Die() {
+    died = true;
+    if (LeaderBoard* board = LeaderBoard::Instance.get()) ++board->manKilledAmount;
+    CountKill(KillKind::Trench);
+    Body::SetActive(_healthUI, false);
+    eng::Log::Write("firlatti");
+    if (pattern_.valid()) StopRoutine(pattern_);
+    shoting = false;
+    eng::Tweens::Kill(static_cast<eng::Object*>(transform()));
+    if (_anim) _anim->SetTrigger("APose");
+    ToggleRagdoll(true);
+    Body::Fling(_ragdollBodies, transform()->forward() * -1.0f);
+    ThrowWeapon();
+    if (UI::NotificationManager* n = UI::NotificationManager::Instance.get()) n->OpenNotification();
+    StartRoutine(Body::SettleCorpse(&_ragdollBodies, nullptr));
+}
+
+void TrenchEnemyController::ToggleRagdoll(bool state) {
+    died = state;
+    Body::Enable(_dummyColl, !state);
+    Body::Enable(_anim, !state);
+    Body::SetActive(_standingShadow, !state);
+    Body::SetFallen(_ragdollBodies, nullptr, state);
+    Body::LinkLimbs(_ragdollColliders, this);
+}
+
+}  // namespace Tolvane::Enemy
