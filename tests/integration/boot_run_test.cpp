@@ -147,16 +147,27 @@ TEST_F(BinaryTest, DamagedStoreIsRecoveredWithoutLosingCommittedProgress) {
 }
 
 TEST_F(BinaryTest, BadRemoteSettingsFallBackToDefaults) {
+    // A remote level list as long as the built-in one, its first name replaced by `first`.
+    int levels = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(TOLVANE_ASSET_DIR) / "scenes"))
+        levels += e.path().filename().string().rfind("Level", 0) == 0;
+    auto list = [levels](const std::string& first, const std::string& second) {
+        std::string s = R"({"LevelIndex": "{\"Items\":[{\"Level\":[\")" + first + R"(\",\")" + second + R"(\")";
+        for (int i = 3; i <= levels; ++i) s += R"(,\"Level)" + std::to_string(i) + R"(\")";
+        return s + R"(]}]}"})";
+    };
+    const std::string dotted = list("../../x", "Level2"), missing = list("NoSuchScene", "Level2"),
+                      swapped = list("Level2", "Level1");
     struct Row {
         const char* remote;
         const char* scene;
     } rows[] = {
         {"this is { not json", "Level1"},
         {R"({"forwardspeed": "fast", "otoFire": 3})", "Level1"},
-        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"../../x\",\"Level2\",\"Level3\",\"Level4\",\"Level5\",\"Level6\",\"Level7\"]}]}"})", "Level1"},
-        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"NoSuchScene\",\"Level2\",\"Level3\",\"Level4\",\"Level5\",\"Level6\",\"Level7\"]}]}"})", "Level1"},
+        {dotted.c_str(), "Level1"},
+        {missing.c_str(), "Level1"},
         {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"Level2\"]}]}"})", "Level1"},  // too few names
-        {R"({"LevelIndex": "{\"Items\":[{\"Level\":[\"Level2\",\"Level3\",\"Level1\",\"Level4\",\"Level5\",\"Level6\",\"Level7\"]}]}"})", "Level2"},
+        {swapped.c_str(), "Level2"},
     };
     for (const auto& row : rows) {
         fs::remove_all(dir / "data");
