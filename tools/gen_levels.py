@@ -451,6 +451,20 @@ WIN_CONFETTI = {
 }
 
 
+# Fever mode: the low-quality overlay's tint (the vignette's colour on high quality), and the
+# sparks that stream off the glowing gun while the fever lasts.
+FEVER_TINT = "#ff7a1a38"
+FEVER_STEMS = ["smg1", "m7", "ak47", "aug", "mtar", "rifle5", "rifle8", "rifle7", "scar", "m4a1", "ar2", "rifle3",
+               "rifle6", "ar1", "cobra", "bandy", "m249", "megagun", "minigun"]
+FEVER_SPARKS = {
+    "duration": 1.0, "looping": True, "playOnAwake": False, "startLifetime": [0.3, 0.7],
+    "startSpeed": [0.6, 2.2], "startSize": [0.06, 0.16], "startColor": "#fff1a0", "startColor2": "#ff7a1a",
+    "randomStartColor": True, "gravityModifier": -0.3, "simulationSpace": "World", "maxParticles": 90,
+    "rateOverTime": 70, "shape": "Sphere", "shapeRadius": 0.45, "sizeOverLifetime": [1.0, 0.1],
+    "colorOverLifetimeStart": "#ffffffff", "colorOverLifetimeEnd": "#ff500000", "randomSeed": 31,
+}
+
+
 def require_resource(path, made_by):
     """Stops the generator when assets/resources/<path>.json is missing."""
     require("resources/%s.json" % path, made_by)
@@ -519,6 +533,15 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
         fields["_%sFirePoss" % gun] = ref(rig, fire)
         fields["_%sKovanPoss" % gun] = ref(rig, kovan)
     fields["_weaponAnimationArray"] = [ref(rig, gun) for gun, _, _ in tiers]
+    # Fever mode: the screen tint, the sparks round the gun and, per fever weapon (tiers 3 to
+    # 21), the gun's glow shell with its two materials.
+    fields["_fearColor"] = FEVER_TINT
+    fields["_fearParticleArray"] = [ref(ids["feverSparks"])]
+    for k, stem in enumerate(FEVER_STEMS):
+        gun = tiers[k + 3][0]
+        fields["_%sMeshArray" % stem] = [ref(rig, "%s/Body/FeverGlow" % gun)]
+        fields["_%sNormalMaterial" % stem] = "FeverGlowOff"
+        fields["_%sFeverMaterial" % stem] = "FeverGlowOn"
     return obj("Player", id=ids["player"], tag="Player", layer="Player", components=[
         comp("PlayerController", fields, id=pc_id),
         comp("WeaponManager", {"_playerController": ref(pc_id), "fireDelay": 0.25}, id=weapon_id),
@@ -531,6 +554,8 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
         model_node("soldier_legs", name="Legs", id=legs),
         obj("MainFirePoint", id=ids["mainFire"], pos=MAIN_FIRE_POINT),
         obj("FailBlast", id=ids["failBlast"], pos=(0, 1.0, 1.0), components=[comp("ParticleSystem", FAIL_BLAST)]),
+        obj("FeverSparks", id=ids["feverSparks"], pos=(0.35, 1.45, 1.0), components=[
+            comp("ParticleSystem", FEVER_SPARKS)]),
         obj("WinConfettiL", id=ids["confettiL"], pos=(-1.6, 3.2, 2.5), rot=(-90, 0, 0), components=[
             comp("ParticleSystem", dict(WIN_CONFETTI, randomSeed=23))]),
         obj("WinConfettiR", id=ids["confettiR"], pos=(1.6, 3.2, 2.5), rot=(-90, 0, 0), components=[
@@ -558,7 +583,7 @@ def level_base_prefab():
              "dayObj", "dayText", "weaponBar", "crosshair", "fear", "coinBar", "coinText", "shopButton", "adBoost",
              "shopPanel", "firstUI", "secondUI", "firstWin", "secondWin", "firstLose", "secondLose", "normalClaim",
              "dynamicClaim", "winUI", "failUI", "noAd", "cover", "normalMode", "chestMode", "rig", "mainFire",
-             "postProcess", "failBlast", "confettiL", "confettiR"]
+             "postProcess", "failBlast", "confettiL", "confettiR", "feverSparks"]
     i = {n: ids() for n in names}
     pc_id, weapon_id, cam_ctrl_id = ids(), ids(), ids()
     c = CAMERA

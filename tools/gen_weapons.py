@@ -770,9 +770,31 @@ BUILDERS = [glock, mp5, smg1, p90, m7, ak47, aug, mtar, rifle5, rifle4, rifle7, 
             rifle6, assoultRifle1, cobra, bandy, m249, megagun, minigun]
 
 
+# The fever glow: a shell around each gun's barrel line that the fever mode lights up (it swaps
+# the shell's material from the clear FeverGlowOff to the additive FeverGlowOn and back). It
+# has a blend shape so that it is a skinned renderer, as the fever's mesh lists hold.
+FEVER_GLOW_OFF = "FeverGlowOff"
+FEVER_GLOW_ON = "FeverGlowOn"
+FEVER_GLOW_BACK = -0.16  # the guns reach this far behind the grip
+
+
+def fever_glow(fire):
+    length = fire[2] - FEVER_GLOW_BACK + 0.04
+    return {"name": "FeverGlow", "primitive": "bevelbox", "bevel": 0.45, "material": FEVER_GLOW_OFF,
+            "position": [0, fire[1] - 0.035, FEVER_GLOW_BACK + length / 2], "scale": [0.1, 0.16, length],
+            "blendShapes": [{"name": "pulse", "scale": [1.25, 1.25, 1.05]}]}
+
+
+def fever_materials():
+    return {
+        "resources/Materials/%s.json" % FEVER_GLOW_OFF: {"shader": "transparent", "color": "#ffa03000"},
+        "resources/Materials/%s.json" % FEVER_GLOW_ON: {"shader": "additive", "color": "#ff8a20"},
+    }
+
+
 def build_gun(name):
     body, items, fire, kovan = BUILDERS[GUNS.index(name)]()
-    body_node = {"name": "Body", "children": points(name, fire, kovan) + body}
+    body_node = {"name": "Body", "children": points(name, fire, kovan) + body + [fever_glow(fire)]}
     item_nodes = []
     for i, (node, _closes) in enumerate(items):
         if i > 0:
@@ -877,6 +899,7 @@ def all_files():
     files["animations/gun_fire.controller.json"] = recoil_controller()
     files["animations/gun_spin.controller.json"] = spin_controller()
     files["resources/Weapons/WeaponRig.json"] = rig_prefab(gun_items)
+    files.update(fever_materials())
     return files
 
 
