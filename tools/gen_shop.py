@@ -4,6 +4,10 @@
     UI/Upgrades.json     the fire-power and fire-rate upgrade cards of the pre-run screen, their
                          finger hints, the darkening overlay and the hidden debug-money buttons
                          (UpgradeSystem, Hack)
+    UI/WeaponUnlockCard.json the weapon unlock bar of the fail screen's first panel
+                         (WeaponBGController)
+    UI/WeaponUnlockBar.json  the weapon unlock bar of the second result panel
+                         (WeaponBgControllerSecond)
 
     python3 tools/gen_shop.py            # regenerate (unchanged files are kept)
     python3 tools/gen_shop.py --list     # print the files it writes
@@ -129,6 +133,103 @@ def upgrades():
     return {"root": root}
 
 
+STRETCH = {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+
+
+def claim_button(name, target, id=None, active=False, y=0, width=300):
+    """The green rewarded claim of a completed weapon."""
+    return ui(name, rect(MID, (0, y), (width, 100)), [
+        image(GREEN, "pill", "Sliced", raycast=True),
+        comp("Button", {"onClickTarget": ref(target), "onClickMethods": ["ClickBuyWeapon"],
+                        "pressedColor": "#d0d0d0ff", "pressedScale": 0.92}),
+        comp("Animator", {"controller": "ui_pulse"}),
+    ], [
+        ui("AdBadge", rect(MID, (-width / 2 + 56, 0), (70, 70)), [image(WHITE, "claim_ad", preserve=True)]),
+        label("Label", "CLAIM", MID, (30, 2), (width - 100, 90), 50, WHITE, outline=4, shadow=None),
+    ], id=id, active=active)
+
+
+def bar(fill_id, label_id, width):
+    return ui("Bar", rect(MID, (0, 0), (width, 64)), [image(NAVY, "pill", "Sliced")], [
+        ui("Fill", comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0],
+                                          "sizeDelta": [-14, -14]}), [image(YELLOW, fill=0.0, id=fill_id)]),
+        ui("Percent", comp("RectTransform", STRETCH), [text("%0", 44, WHITE, "MiddleCenter", 4, id=label_id)]),
+    ])
+
+
+def unlock_card():
+    """The first bar: next weapon picture on the left, bar or bonus on the right."""
+    ids = Ids()
+    i = {n: ids() for n in ["root", "info", "progress", "weapon", "percent", "fill", "infoPower", "infoRate",
+                            "progPower", "progRate", "claim"]}
+    fields = {"_infoUI": ref(i["info"]), "_progressUI": ref(i["progress"]), "_weaponUI": ref(i["weapon"]),
+              "_weaponYuzde": ref(i["percent"]), "_weaponBarFill": ref(i["fill"]),
+              "_fireInfoPowerText": ref(i["infoPower"]), "_fireInfoRateText": ref(i["infoRate"]),
+              "_fireProgressPowerText": ref(i["progPower"]), "_fireProgressRateText": ref(i["progRate"]),
+              "_weaponBuyButton": ref(i["claim"])}
+    def bonus(pid, rid, y):
+        return [
+            label("Power", "FIRE POWER: +1", (0.5, 0.5), (0, y), (380, 56), 38, YELLOW, outline=3, tid=pid, shadow=None),
+            label("Rate", "FIRE RATE: +1", (0.5, 0.5), (0, y - 52), (380, 56), 38, "#7fe3ff", outline=3, tid=rid,
+                  shadow=None),
+        ]
+    right = (170, -20)
+    info = ui("Info", rect(MID, right, (400, 220)), [], bonus(i["infoPower"], i["infoRate"], 26), id=i["info"],
+              active=False)
+    progress = ui("Progress", rect(MID, right, (400, 220)), [], [
+        ui("BarHolder", rect(MID, (0, 56), (380, 64)), [], [bar(i["fill"], i["percent"], 380)]),
+        claim_button("ClaimWeaponButton", i["root"], id=i["claim"], y=56, width=340),
+    ] + bonus(i["progPower"], i["progRate"], -20), id=i["progress"], active=False)
+    root = ui("WeaponUnlockCard", rect(MID, (0, 290), (780, 320)),
+              [image("#14213de6", "rounded", "Sliced"), comp("WeaponBGController", fields)], [
+        label("Title", "NEXT WEAPON", (0.5, 1), (0, -44), (700, 64), 46, YELLOW, outline=3, shadow=None),
+        ui("Glow", rect(MID, (-200, -20), (360, 240)), [image("#ffd23f40", "glow")]),
+        ui("Weapon", rect(MID, (-200, -20), (330, 170)), [image(WHITE, "weapon_card_1", preserve=True, id=i["weapon"])]),
+        info, progress,
+    ], id=i["root"])
+    return {"root": root}
+
+
+def unlock_bar():
+    """The second bar: the weapon fills in colour over its silhouette, then the claim."""
+    ids = Ids()
+    i = {n: ids() for n in ["root", "info", "progress", "claimUI", "weapon", "black", "percent", "claim", "p1", "r1",
+                            "p2", "r2"]}
+    fields = {"_weaponUI": ref(i["weapon"]), "_weaponUIBlack": ref(i["black"]), "_weaponYuzde": ref(i["percent"]),
+              "_weaponBuyButton": ref(i["claim"]), "_firePowerText": [ref(i["p1"]), ref(i["p2"])],
+              "_fireRateText": [ref(i["r1"]), ref(i["r2"])], "_weaponBarFill": ref(i["weapon"]),
+              "_infoUI": ref(i["info"]), "_progressUI": ref(i["progress"]), "_claimUI": ref(i["claimUI"])}
+    def bonus(pid, rid):
+        return [
+            label("Power", "FIRE POWER: +1", MID, (-170, 0), (330, 56), 36, YELLOW, outline=3, tid=pid, shadow=None),
+            label("Rate", "FIRE RATE: +1", MID, (170, 0), (330, 56), 36, "#7fe3ff", outline=3, tid=rid, shadow=None),
+        ]
+    info = ui("Info", rect(MID, (0, -110), (720, 80)), [], [
+        label("Equipped", "NEW WEAPON EQUIPPED!", MID, (0, 44), (700, 60), 42, GREEN, outline=3, shadow=None)]
+        + bonus(i["p1"], i["r1"]), id=i["info"], active=False)
+    progress = ui("Progress", rect(MID, (0, -110), (720, 80)), [], [
+        ui("PercentPill", rect(MID, (0, 0), (220, 74)), [image(NAVY, "pill", "Sliced")], [
+            ui("Text", comp("RectTransform", STRETCH), [text("%0", 46, WHITE, "MiddleCenter", 3, id=i["percent"])]),
+        ]),
+    ], id=i["progress"], active=False)
+    claim_ui = ui("ClaimPanel", rect(MID, (0, -60), (720, 80)), [], [
+        label("Ready", "WEAPON READY!", MID, (0, 10), (700, 60), 44, GREEN, outline=3, shadow=None)]
+        + [dict(n, **{}) for n in bonus(i["p2"], i["r2"])], id=i["claimUI"], active=False)
+    # The bonus of the claim panel sits under its title.
+    for n in claim_ui["children"][1:]:
+        n["components"][0]["fields"]["anchoredPosition"][1] = -40
+    root = ui("WeaponUnlockBar", rect(MID, (0, -20), (780, 460)), [image("#14213de6", "rounded", "Sliced"),
+                                                                   comp("WeaponBgControllerSecond", fields)], [
+        label("Title", "NEXT WEAPON", (0.5, 1), (0, -42), (700, 64), 44, YELLOW, outline=3, shadow=None),
+        ui("Black", rect(MID, (0, 80), (400, 180)), [image(WHITE, "weapon_card_1_black", preserve=True, id=i["black"])]),
+        ui("Weapon", rect(MID, (0, 80), (400, 180)), [image(WHITE, "weapon_card_1", fill=0.0, preserve=True,
+                                                            id=i["weapon"])]),
+        info, progress, claim_ui,
+        claim_button("ClaimWeaponButton", i["root"], id=i["claim"], y=-170, width=360),
+    ], id=i["root"])
+    return {"root": root}
+
+
 NOTES = {
     "Upgrades": """# Upgrades (assets/resources/UI/Upgrades.json)
 
@@ -142,11 +243,29 @@ Made by tools/gen_shop.py.
   that the finger hints bring to the front.
 - Override `_coinText` of `UpgradeSystem` with the HUD's coin label so a purchase redraws it.
 """,
+    "WeaponUnlockCard": """# WeaponUnlockCard (assets/resources/UI/WeaponUnlockCard.json)
+
+The weapon unlock bar of the first result panel (`WeaponBGController`, namespace `Tolvane::UI`):
+the next weapon's picture, and either the bar with its claim button or the FIRE POWER / FIRE
+RATE bonus. Made by tools/gen_shop.py.
+
+- Goes on the fail content of the first result panel (the win content has the chest card of
+  `WinUI`), anchored to the middle, 290 units up.
+""",
+    "WeaponUnlockBar": """# WeaponUnlockBar (assets/resources/UI/WeaponUnlockBar.json)
+
+The weapon unlock bar of the second result panel (`WeaponBgControllerSecond`): the weapon
+filling in colour over its silhouette, the percent, the claim button, the WEAPON READY and
+EQUIPPED panels. Made by tools/gen_shop.py.
+
+- Goes on the fail content of the second result panel, anchored to the middle, 40 units down.
+""",
 }
 
 
 def files():
-    return {"resources/UI/Upgrades.json": upgrades()}
+    return {"resources/UI/Upgrades.json": upgrades(), "resources/UI/WeaponUnlockCard.json": unlock_card(),
+            "resources/UI/WeaponUnlockBar.json": unlock_bar()}
 
 
 def main(argv):

@@ -380,12 +380,8 @@ def first_ui(i, ui_manager_id, fail_id):
     lose_holder = ui("LoseHolder", stretch(), [], [
         ribbon("LEVEL FAILED", TITLE_Y, "#e5484d"),
         chapter_bar(i["chapterLose"]),
-        ui("Badge", at(CARD_Y + 50, (220, 220)), [image("#e5484d", "circle")], [
-            ui("Ring", stretch(), [image("#ffffffc0", "ring")]),
-            ui("BarA", rect(MID, (0, 0), (40, 150)), [image(WHITE, "pill", "Sliced", ppu=2.4)], rot=(0, 0, 45)),
-            ui("BarB", rect(MID, (0, 0), (40, 150)), [image(WHITE, "pill", "Sliced", ppu=2.4)], rot=(0, 0, -45)),
-        ]),
-        label("Sub", "Don't give up, soldier!", MID, (0, CARD_Y - 120), (900, 90), 56, WHITE, outline=4),
+        # The weapon unlock bar (tools/gen_shop.py) where the win content has its chest card.
+        prefab_node("UI/WeaponUnlockCard"),
         arrow_hint(CLAIM_Y, id=i["failArrow"]),
         big_claim("FailClaimMultiButton", CLAIM_Y, fail_id, "ClickMultipleGold", "CLAIM x5", sub="WATCH A VIDEO"),
         no_thanks("NoThanksButton", PLAIN_Y, fail_id, "RestartButton",
@@ -418,8 +414,9 @@ def second_ui(i, ui_manager_id):
     ], id=i["secondWin"], active=False)
     lose = ui("LoseHolder", stretch(), [], [
         ribbon("DEFEATED", 620, "#e5484d"),
-        label("Sub", "Every hero falls once.\nGet back out there!", MID, (0, 180), (900, 220), 62, WHITE, outline=4),
-        big_button("RetryButton", -300, ORANGE, "RETRY", ui_manager_id, "RestartButton"),
+        label("Sub", "Every hero falls once.\nGet back out there!", MID, (0, 330), (900, 220), 62, WHITE, outline=4),
+        prefab_node("UI/WeaponUnlockBar"),
+        big_button("RetryButton", -380, ORANGE, "RETRY", ui_manager_id, "RestartButton"),
     ], id=i["secondLose"], active=False)
     return ui("SecondUI", stretch(), [image(DIM, raycast=True)], [win, lose], id=i["secondUI"], active=False)
 

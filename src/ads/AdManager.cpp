@@ -133,8 +133,13 @@ void AdManager::CallRewarded(RewardedPlacement calledReward) {
     if (canShowAds && ads.IsRewardedAvailable()) {
         if (winClaim && win) win->clicked = true;
         Ref<AdManager> self = this;
-        ads.ShowRewarded([self](RewardResult result) {
-            if (self) self->RewardedAdResultCallback(result);
+        // One answer per request: a result delivered twice, or the late answer of a request a
+        // newer one replaced, pays nothing.
+        const int request = ++rewardedRequests_;
+        ads.ShowRewarded([self, request](RewardResult result) {
+            if (!self || request <= self->answeredRequest_) return;
+            self->answeredRequest_ = request;
+            self->RewardedAdResultCallback(result);
         });
         return;
     }

@@ -76,4 +76,6 @@ private:
     // shown event belongs to that screen only, not to one a scene load brought in since.
     eng::RefBase interstitialScreen_;
     eng::Ref<eng::GameObject> testAdScreen_;
+    int rewardedRequests_ = 0;  // rewarded videos asked for so far
+    int answeredRequest_ = 0;   // the latest request whose result was handled
 };

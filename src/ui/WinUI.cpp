@@ -449,6 +449,8 @@ void WinUI::IncreaseWinUI() {
     const int C = UIManager::Instance ? UIManager::Instance->currentWeaponCollectLevel : 0;
     auto completion = [this] {
         _complateWeapon = true;
+        // The weapon completed on this win: the unlock bar after the coin burst claims it.
+        _firstClaimSeenBool = true;
         StartRoutine(AdjustChest(66.0f, 100.0f));
         ProgressStore& store = Prefs();
         store.SetInt(Keys::SkyboxCount, store.GetInt(Keys::SkyboxCount) + 1);
