@@ -311,6 +311,22 @@ LEVELS = [
         ("rope_l", 210, L(0)), ("guard", 212, L(4)),
         ("gate", 226, 2.3), ("barrier", 226, -2.3),
     ]},
+    # Demolition: wall pairs close the road (shoot one down or run into it), and red barrels
+    # stand in the line of fire before the enemy groups: one bullet and the group goes up.
+    {"name": "Level9", "theme": "base", "seed": 909, "clamp_z": 128.0, "finish": 240.0, "track": [
+        ("gate", 14, 0),
+        ("gate", 28, -2.3), ("barrier", 28, 2.3),
+        ("gate", 42, 2.3), ("gate", 42, -2.3),
+        ("gate", 56, 0),
+        ("wallpair", 76, 0),
+        ("barrel", 92, L(0)), ("guard", 95, L(0)), ("stand", 95, L(-5)), ("stand", 96, L(4)),
+        ("gate", 108, -2.3), ("gate", 108, 2.3),
+        ("barrel", 156, L(-2)), ("helmet", 159, L(-2)), ("armor", 159, L(2), {"fire": False}),
+        ("gate", 170, 0),
+        ("wallpair", 190, 0),
+        ("barrel", 204, L(3)), ("guard", 207, L(3)), ("patrol", 208, 0, {"span": 2.5}),
+        ("gate", 222, 0),
+    ]},
 ]
 
 # Lateral half widths of the track objects (their volumes, see gen_track).
@@ -417,7 +433,7 @@ KIND_CONTROLLERS = {
 }
 KIND_FIELDS = {}
 ENEMY_KINDS = set(ENEMY_PREFABS)
-TRACK_KINDS = {"gate", "barrier", "crate"} | ENEMY_KINDS
+TRACK_KINDS = {"gate", "barrier", "crate", "wallpair", "barrel"} | ENEMY_KINDS
 
 # The guns are drawn larger than life (1.8 times) so that they read beside the soldier's
 # shoulder on a phone screen.

@@ -27,7 +27,7 @@ Sizes in world units; every model stands on y = 0 and faces +z (the soldier come
 
 from gen_common import require
 from gen_models import bevel, box, cyl, model, node, sphere
-from gen_nodes import comp, model_node, obj, ref
+from gen_nodes import Ids, comp, model_node, obj, ref
 
 GATE_WIDTH = 3.0     # inner width between the posts, the width of the volume
 # Low enough for the camera (2.9 above the road, behind the soldier) to glide over the beam
@@ -146,8 +146,62 @@ def pickup_glow():
     ])
 
 
+# ---- walls and barrels ----
+# A wall pair closes the road: two walls side by side, each shot down by ten bullet holes (at
+# once by a fever bullet) or broken by a body thrown into it; running into one fails the run.
+WALL_WIDTH = 4.8
+WALL_HEIGHT = 2.6
+WALL_DEPTH = 0.45
+WALL_COLS, WALL_ROWS = 4, 3
+WALL_GREY = "#b8b2a6"
+WALL_DARK = "#8d877b"
+WALL_STRIPE = "#f2c230"
+
+BARREL_RED = "#d8322a"
+BARREL_BAND = "#ffd23f"
+BARREL_RADIUS = 3.5  # blast radius: the enemies of a group standing round it
+
+
+def wall_main():
+    w, h, d = WALL_WIDTH, WALL_HEIGHT, WALL_DEPTH
+    kids = [bevel("Slab", (0, h / 2, 0), (w, h, d), WALL_GREY, amount=0.06)]
+    # Brick joints on the approach side, and a hazard stripe along the top.
+    for r in range(1, WALL_ROWS):
+        kids.append(box("Joint%d" % r, (0, h * r / WALL_ROWS, -d / 2 - 0.005), (w - 0.1, 0.05, 0.01), WALL_DARK))
+    for c in range(1, WALL_COLS):
+        kids.append(box("JointV%d" % c, (-w / 2 + w * c / WALL_COLS, h / 2, -d / 2 - 0.005), (0.05, h - 0.1, 0.01),
+                        WALL_DARK))
+    for i in range(8):
+        kids.append(box("Stripe%d" % i, (-w / 2 + w * (i + 0.5) / 8, h - 0.12, -d / 2 - 0.01),
+                        (w / 8 - 0.02, 0.18, 0.01), WALL_STRIPE if i % 2 == 0 else "#2f3238"))
+    return model("track/wall_main", kids)
+
+
+def wall_piece():
+    return model("track/wall_piece", [
+        bevel("Brick", (0, 0, 0), (WALL_WIDTH / WALL_COLS - 0.04, WALL_HEIGHT / WALL_ROWS - 0.04, WALL_DEPTH),
+              WALL_GREY, amount=0.08),
+        box("Face", (0, 0, -WALL_DEPTH / 2 - 0.005), (WALL_WIDTH / WALL_COLS - 0.2, WALL_HEIGHT / WALL_ROWS - 0.2, 0.01),
+            WALL_DARK),
+    ])
+
+
+def barrel():
+    kids = [
+        cyl("Body", (0, 0.55, 0), 0.7, 1.1, BARREL_RED, prim="cylinder:16"),
+        cyl("RimTop", (0, 1.1, 0), 0.74, 0.05, "#7a1c18", prim="cylinder:16"),
+        cyl("RimBottom", (0, 0.02, 0), 0.74, 0.05, "#7a1c18", prim="cylinder:16"),
+        cyl("Band", (0, 0.55, 0), 0.72, 0.2, BARREL_BAND, prim="cylinder:16"),
+        # A flame sign facing the road.
+        box("Sign", (0, 0.82, -0.36), (0.26, 0.22, 0.02), "#ffffff"),
+        box("Flame", (0, 0.82, -0.372), (0.12, 0.14, 0.01), "#ff6a00", shader="emissive"),
+    ]
+    return model("track/barrel", kids)
+
+
 def all_models():
-    ms = [gate_frame(), gate_panel(), gate_plus(), road_block(), block_lamp(), weapon_crate(), pickup_glow()]
+    ms = [gate_frame(), gate_panel(), gate_plus(), road_block(), block_lamp(), weapon_crate(), pickup_glow(),
+          wall_main(), wall_piece(), barrel()]
     return {m["_name"]: m for m in ms}
 
 
@@ -273,10 +327,72 @@ def weapon_crate_prefab():
     return {"root": root}
 
 
+def wall(ids, name, x):
+    """One wall of a pair: the intact slab (tag "Wall" on the "Obstacle" layer, which the bullets
+    and the soldier's look-ahead see) and its bricks, hidden and kinematic until it breaks."""
+    wid, main_id, broken_id = ids(), ids(), ids()
+    pieces = []
+    cw, ch = WALL_WIDTH / WALL_COLS, WALL_HEIGHT / WALL_ROWS
+    for r in range(WALL_ROWS):
+        for c in range(WALL_COLS):
+            pieces.append(model_node("track/wall_piece", name="Brick%d_%d" % (r, c), layer="Debris",
+                                     pos=(-WALL_WIDTH / 2 + cw * (c + 0.5), ch * (r + 0.5), 0), components=[
+                comp("BoxCollider", {"size": [cw - 0.04, ch - 0.04, WALL_DEPTH]}),
+                comp("Rigidbody", {"mass": 2, "isKinematic": True, "useGravity": False}),
+            ]))
+    return obj(name, id=wid, tag="Wall", layer="Obstacle", pos=(x, 0, 0), components=[
+        comp("BoxCollider", {"size": [WALL_WIDTH, WALL_HEIGHT, WALL_DEPTH], "center": [0, WALL_HEIGHT / 2, 0]}),
+        comp("Wall", {"WallMain1": ref(main_id), "WallBreak1": ref(broken_id)}),
+    ], children=[
+        model_node("track/wall_main", name="WallMain", id=main_id),
+        obj("WallBroken", id=broken_id, active=False, children=pieces),
+    ]), wid
+
+
+def wall_pair_prefab():
+    ids = Ids(1)
+    pair_id = ids()
+    left, left_id = wall(ids, "WallLeft", -WALL_WIDTH / 2)
+    right, right_id = wall(ids, "WallRight", WALL_WIDTH / 2)
+    # The pair's own volume: a body thrown into it ("DuvarEnemyHit") breaks both walls; a barrel
+    # going off next to it finds it.
+    root = obj("WallPair", id=pair_id, layer="Trigger", components=[
+        trigger_box((2 * WALL_WIDTH, WALL_HEIGHT, WALL_DEPTH + 0.6), (0, WALL_HEIGHT / 2, 0)),
+        comp("WallController", {"_walls": [ref(left_id), ref(right_id)]}),
+    ], children=[left, right])
+    return {"root": root}
+
+
+def barrel_prefab():
+    """An explosive barrel (tag "Barrel" on the "Obstacle" layer, which the bullets see): a hit
+    sets it off, the blast kills the soldier enemies within BARREL_RADIUS and breaks wall pairs."""
+    ids = Ids(1)
+    root_id, blast_id = ids(), ids()
+    blast = obj("Blast", id=blast_id, pos=(0, 0.8, 0), active=False, components=[particles({
+        "duration": 0.8, "startLifetime": [0.4, 1.0], "startSpeed": [3, 10], "startSize": [0.5, 1.4],
+        "startColor": "#ffd23f", "startColor2": "#ff4a1a", "randomStartColor": True, "gravityModifier": -0.25,
+        "maxParticles": 120, "bursts": [[0, 90]], "shape": "Sphere", "shapeRadius": 0.6,
+        "sizeOverLifetime": [1.0, 0.25], "colorOverLifetimeEnd": "#3a3a3a00", "randomSeed": 83,
+    })], children=[obj("Smoke", components=[particles({
+        "duration": 1.2, "startLifetime": [1.0, 1.8], "startSpeed": [0.8, 2.5], "startSize": [0.9, 1.8],
+        "startColor": "#5a5550", "startColor2": "#8a847c", "randomStartColor": True, "gravityModifier": -0.1,
+        "maxParticles": 40, "bursts": [[0.05, 30]], "shape": "Sphere", "shapeRadius": 0.8,
+        "sizeOverLifetime": [0.6, 1.4], "colorOverLifetimeStart": "#ffffffc0", "randomSeed": 89,
+    })])])
+    root = obj("Barrel", id=root_id, tag="Barrel", layer="Obstacle", components=[
+        comp("CapsuleCollider", {"radius": 0.4, "height": 1.2, "center": [0, 0.6, 0]}),
+        comp("Barrel", {"_bombParticle": ref(blast_id), "_powerMin": 6, "_powerMax": 12,
+                        "_radius": BARREL_RADIUS, "_upForceMin": 1.0, "_upForceMax": 2.5}),
+    ], children=[model_node("track/barrel", name="Mesh"), blast])
+    return {"root": root}
+
+
 PREFABS = {
     "gate": "Track/ScoreGate",
     "barrier": "Track/RoadBlock",
     "crate": "Track/WeaponCrate",
+    "wallpair": "Track/WallPair",
+    "barrel": "Track/Barrel",
 }
 
 
@@ -285,6 +401,8 @@ def all_prefab_files():
         "resources/Track/ScoreGate.json": score_gate(),
         "resources/Track/RoadBlock.json": road_block_prefab(),
         "resources/Track/WeaponCrate.json": weapon_crate_prefab(),
+        "resources/Track/WallPair.json": wall_pair_prefab(),
+        "resources/Track/Barrel.json": barrel_prefab(),
     }
 
 

@@ -70,6 +70,7 @@ ARMED_STEPS = 2          # steps above the bottom at which the soldier fires (ti
 SPARE_STEPS = 1          # and one more for the dodge a person misses
 TOP_TIER = 21
 ROW_SPREAD = 4.0         # objects within this many units of z form one row
+WALL_HOLES = 10          # bullet holes that break a wall
 
 # Items (attachment steps) of each tier's gun, read from the weapon rig of gen_weapons.py.
 def items_per_tier():
@@ -246,6 +247,10 @@ KINDS = {
     # A rope enemy fires from his post, 3.5 s after the soldier comes within 40 m.
     "rope_r": shooter(True),
     "rope_l": shooter(True),
+    # A wall pair closes the road: the wall in his lane falls to its tenth bullet hole.
+    "wallpair": Kind(health=lambda row, rules: WALL_HOLES * rules.damage, blocks=True),
+    # A barrel helps (its blast takes the group round it); the check does not count on it.
+    "barrel": Kind(),
     "shieldwalk": Kind(threat=lambda row, rules: 1 if row.opts.get("fire", True) else 0,
                        health=lambda row, rules: 2 * hp_enemy(rules)),
 }

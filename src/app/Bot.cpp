@@ -167,6 +167,7 @@ float Bot::ChooseLane(World& world, float currentX) {
         }
     }
     ScoreEnemyKinds(world, z, scores, kLanes);
+    ScoreProps(world, z, scores, kLanes);
     float best = 0.0f, bestScore = -1e9f;
     for (int i = 0; i < kLanes; ++i) {
         const float x = kLeftBound + (kRightBound - kLeftBound) * i / (kLanes - 1);
@@ -187,6 +188,7 @@ void Bot::Think(World& world, RawInput& raw) {
         sceneLoads_ = world.sceneLoadCount();
         sceneEnteredAt_ = Time::time;
         surveyedAt_ = -1e9;
+        propsSurveyedAt_ = -1e9;
         player_ = nullptr;
         multiClaimTaps_ = 0;
         holding_ = false;

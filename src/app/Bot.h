@@ -50,6 +50,12 @@ private:
     void ScoreEnemyKinds(eng::World& world, float z, float* scores, int lanes);
     void SurveyEnemyKinds(eng::World& world);
     std::vector<eng::Ref<eng::Component>> enemyKinds_;
+    // Walls and barrels (Bot_props.cpp): a broken wall's gap draws the bot, an intact wall's
+    // edge pushes it off (the other wall of the pair stands there), a barrel is worth a shot.
+    void ScoreProps(eng::World& world, float z, float* scores, int lanes);
+    void SurveyProps(eng::World& world);
+    std::vector<eng::Ref<eng::Component>> props_;
+    double propsSurveyedAt_ = -1e9;
 
     struct Sighting {
         eng::Ref<eng::GameObject> object;
