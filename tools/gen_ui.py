@@ -163,15 +163,49 @@ def shop_panel(id, ui_manager_id):
     ], id=id, active=False)
 
 
+WEAPON_TIERS = 22
+WEAPON_CARDS = 19  # the weapon pictures of the shop and the win screen (weapon_card_<n>)
+
+
+def weapon_card(tier):
+    return "weapon_card_%d" % round(tier * (WEAPON_CARDS - 1) / (WEAPON_TIERS - 1))
+
+
 def weapon_bar(id):
-    return pill("WeaponBar", (0.5, 1), (0, -215), (680, 104), DARK, id=id, children=[
+    """The weapon bar (WeaponProgressUI): the current weapon's picture on the left, the bar of
+    its attachments, the next weapon's picture on the right (or the MAX badge at the level's top
+    weapon, with the FEVER badge as the last entry), and the fever bar shown for 5 s when the
+    fever opens."""
+    current = [ui("Icon%d" % k, rect((0.5, 0.5), (0, 0), (150, 78)), [image(WHITE, weapon_card(k), preserve=True)],
+                  active=(k == 0)) for k in range(WEAPON_TIERS)]
+    nxt = [ui("Icon%d" % k, rect((0.5, 0.5), (0, 0), (120, 62)), [image("#ffffffb0", weapon_card(k), preserve=True)],
+              active=(k == 1)) for k in range(WEAPON_TIERS)]
+    maxed = [label("Max%d" % k, "MAX", (0.5, 0.5), (0, 0), (120, 62), 46, YELLOW, outline=4) for k in range(WEAPON_TIERS)]
+    for m in maxed:
+        m["active"] = False
+    badge = pill("FeverBadge", (0.5, 0.5), (0, 0), (130, 60), ORANGE, active=False, children=[
+        label("Text", "FEVER", (0.5, 0.5), (0, 2), (130, 60), 34, WHITE, outline=3)])
+    up = nxt + maxed + [badge]
+    fields = {
+        "_weaponBarFill": ref(id, "Slot/Fill"),
+        "_downWeaponSprites": [ref(id, "Current/Icon%d" % k) for k in range(WEAPON_TIERS)],
+        "_upWeaponSprites": [ref(id, "Next/%s" % n["name"]) for n in up],
+        "_feverBarUI": ref(id, "Slot/FeverBar"),
+    }
+    bar = pill("WeaponBar", (0.5, 1), (0, -215), (680, 104), DARK, id=id, children=[
         prefab_node("UI/HudArtan", name="IconBack", overrides=[
             {"path": "", "component": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5],
                                                                  "anchoredPosition": [56, 0]}}]),
-        pill("Slot", (0.5, 0.5), (40, 0), (520, 48), "#ffffff30", children=[
-            ui("Fill", stretch(8, 8, 8, 8), [image(YELLOW, fill=0.35)]),
+        ui("Current", rect((0, 0.5), (150, 0), (150, 78)), [], current),
+        pill("Slot", (0.5, 0.5), (20, 0), (330, 48), "#ffffff30", children=[
+            ui("Fill", stretch(8, 8, 8, 8), [image(YELLOW, fill=0.0)]),
+            pill("FeverBar", (0.5, 0.5), (0, 0), (330, 48), ORANGE, active=False, children=[
+                label("Text", "FEVER x5", (0.5, 0.5), (0, 2), (330, 48), 38, WHITE, outline=3)]),
         ]),
+        ui("Next", rect((1, 0.5), (-80, 0), (130, 70)), [], up),
     ])
+    bar["components"].append(comp("WeaponProgressUI", fields))
+    return bar
 
 
 def crosshair(id):
