@@ -5,7 +5,9 @@
 
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
+#include "final/FinalCollider.h"
 #include "final/FinalTargetController.h"
+#include "final/stopFinal.h"
 #include "platform/animator.h"
 #include "platform/material.h"
 #include "platform/remote.h"
@@ -23,6 +25,22 @@ REFLECT(FinalManager, "FinalManager") {
     r.field("_xPositionArray", &FinalManager::_xPositionArray);
     r.field("whichFinal", &FinalManager::whichFinal);
     r.field("diken", &FinalManager::diken);
+}
+
+const char* FinalManager::StageKind(const World& world) {
+    if (world.FindObjectOfType<FinalManager>(true)) return "targets";
+    if (world.FindObjectOfType<stopFinal>(true)) return "waves";
+    if (world.FindObjectOfType<FinalCollider>(true)) return "run";
+    return "none";
+}
+
+int FinalManager::DummiesDown(const World& world) {
+    static std::vector<FinalTargetController*> dummies;  // reused: one report per level
+    dummies.clear();
+    world.FindObjectsOfType(dummies, true);
+    int n = 0;
+    for (const FinalTargetController* d : dummies) n += d->dead;
+    return n;
 }
 
 int FinalManager::DummySkin() {

@@ -36,6 +36,12 @@ public:
     // `now` left the line (died or burst): the next dummy stands up.
     void AdjustFireableTarget(FinalTargetController* now);
 
+    // What the scene's final stage is, for the level report: "targets" (a line of dummies),
+    // "waves" (a stop with final enemies), "run" (a run-to-finish volume) or "none".
+    static const char* StageKind(const eng::World& world);
+    // Dummies of the scene's target lines that were shot down (died or burst).
+    static int DummiesDown(const eng::World& world);
+
     // The dummies' skin: "kuklaMaterial" 0..4 picks the texture "Kukla<m>"; anything else is
     // written back as 0. Returns the skin used.
     static int DummySkin();

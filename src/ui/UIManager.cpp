@@ -6,6 +6,7 @@
 #include "boot/Kontrol.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
+#include "final/FinalManager.h"
 #include "platform/analytics.h"
 #include "platform/input.h"
 #include "platform/machine_output.h"
@@ -503,6 +504,9 @@ void UIManager::EmitLevelEnd() {
         o.Set("safe_opened", JsonValue::Bool(player->safeOpened));
     }
     o.Set("kills", JsonValue::Int(manKilledForCoin + bossKilledForCoin));
+    o.Set("final", JsonValue::String(Final::FinalManager::StageKind(*world())));
+    o.Set("dummies_killed", JsonValue::Int(Final::FinalManager::DummiesDown(*world())));
+    o.Set("final_enemies_killed", JsonValue::Int(bossKilledForCoin));
     o.Set("barrels", JsonValue::Int(varilKilledForCoin));
     JsonValue byKind = JsonValue::Object();
     for (size_t k = 0; k < killsByKind.size(); ++k) byKind.Set(Enemy::kKillKindNames[k], JsonValue::Int(killsByKind[k]));
