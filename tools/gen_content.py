@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_anim  # noqa: E402
 import gen_common  # noqa: E402
 import gen_final  # noqa: E402
+import gen_gates  # noqa: E402
 import gen_levels  # noqa: E402
 import gen_models  # noqa: E402
 import gen_track  # noqa: E402
@@ -58,11 +59,13 @@ def all_files():
     files = {}
     models = dict(gen_models.all_models())
     models.update(gen_final.all_models())
+    models.update(gen_gates.all_models())
     for name, m in models.items():
         files["models/%s.json" % name] = {k: v for k, v in m.items() if k != "_name"}
     files.update(gen_anim.all_animation_files())
     files.update(gen_track.all_files())
     files.update(gen_final.all_files())
+    files.update(gen_gates.all_files())
     files.update(gen_levels.all_scene_files())
     files["settings/services.json"] = service_settings()
     return files

@@ -33,6 +33,7 @@ from game_contracts import LEFT_BOUND, RIGHT_BOUND
 from gen_models import soldier_rig
 from gen_nodes import Ids, comp, model_node, obj, prefab_node, ref, trigger_box
 import gen_final
+import gen_gates
 import gen_track
 import gen_ui
 import level_fairness
@@ -195,6 +196,7 @@ LEVELS = [
         ("gate", 27, -2.3), ("barrier", 27, 2.3),
         ("gate", 40, 0),
         ("gate", 60, -2.3), ("barrier", 60, 2.6),
+        ("cylinders", 72, 0),
         ("guard", 85, L(-2)), ("stand", 88, L(3)), ("stand", 87, L(6)),
         ("gate", 102, 2.3), ("barrier", 102, -2.3),
         ("chat", 118, -2.3), ("helmet", 119, L(4), {"fire": False}),
@@ -202,7 +204,7 @@ LEVELS = [
         ("patrol", 178, 0, {"span": 2.4}), ("armor", 180, L(5), {"fire": False}),
         ("crate", 193, 0),
     ]},
-    {"name": "Level2", "final": "waves", "theme": "sunset", "seed": 202, "clamp_z": 74.0, "finish": 220.0, "track": [
+    {"name": "Level2", "final": "waves", "theme": "sunset", "seed": 202, "clamp_z": 74.0, "finish": 234.0, "track": [
         ("gate", 14, 2.3),
         ("gate", 28, 2.3), ("barrier", 28, -2.3),
         ("barrier", 42, 0),
@@ -215,8 +217,9 @@ LEVELS = [
         ("gate", 178, -2.3), ("barrier", 178, 2.3),
         ("guard", 192, L(-2)), ("patrol", 194, 0, {"span": 2.8}), ("stand", 194, L(5)),
         ("gate", 207, 0),
+        ("cylinders", 222, 0),
     ]},
-    {"name": "Level3", "final": "run", "theme": "desert", "seed": 303, "clamp_z": 112.0, "finish": 230.0, "track": [
+    {"name": "Level3", "final": "run", "theme": "desert", "seed": 303, "clamp_z": 112.0, "finish": 240.0, "track": [
         ("gate", 14, -2.3), ("barrier", 14, 2.3),
         ("gate", 28, -2.3),
         ("gate", 42, 0),
@@ -230,10 +233,11 @@ LEVELS = [
         ("helmet", 198, L(3)), ("armor", 200, L(-3), {"fire": False}), ("stand", 201, L(6)),
         ("stand", 201, L(-6)),
         ("barrier", 215, -2.6), ("barrier", 215, 2.6),
+        ("cylinders", 230, 0),
     ]},
     # Every fourth level: two weapon steps per gate, the weapon capped three tiers above the
     # start (where the top can start the fever), gold enemies. More gates, more shooters.
-    {"name": "Level4", "final": "targets", "theme": "base", "seed": 404, "clamp_z": 86.0, "finish": 240.0, "track": [
+    {"name": "Level4", "final": "targets", "theme": "base", "seed": 404, "clamp_z": 86.0, "finish": 252.0, "track": [
         ("gate", 12, 0),
         ("gate", 26, -2.3), ("gate", 26, 2.3),
         ("gate", 40, 0),
@@ -249,8 +253,9 @@ LEVELS = [
         ("helmet", 212, L(0)), ("armor", 214, L(-4)), ("armor", 214, L(4), {"fire": False}),
         ("patrol", 216, 0, {"span": 3.0}),
         ("gate", 228, 0),
+        ("cylinders", 243, 0),
     ]},
-    {"name": "Level5", "final": "waves", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 235.0, "track": [
+    {"name": "Level5", "final": "waves", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 240.0, "track": [
         ("gate", 14, 0),
         ("barrier", 28, -2.3), ("gate", 28, 2.3),
         ("gate", 42, 2.3), ("barrier", 42, -2.6),
@@ -263,8 +268,9 @@ LEVELS = [
         ("crate", 184, 0),
         ("guard", 198, L(-1)), ("patrol", 199, 0, {"span": 3.0}), ("stand", 201, L(5)), ("stand", 201, L(-5)),
         ("barrier", 216, 0),
+        ("cylinders", 231, 0),
     ]},
-    {"name": "Level6", "final": "run", "theme": "blossom", "seed": 606, "clamp_z": 62.0, "finish": 250.0, "track": [
+    {"name": "Level6", "final": "run", "theme": "blossom", "seed": 606, "clamp_z": 62.0, "finish": 260.0, "track": [
         ("gate", 14, -2.3), ("gate", 14, 2.3),
         ("barrier", 28, 0),
         ("gate", 40, 0),
@@ -279,6 +285,7 @@ LEVELS = [
         ("crate", 206, -2.3), ("barrier", 206, 2.3),
         ("march", 221, L(-4), {"span": 5.0}), ("armor", 225, L(-4)), ("helmet", 222, L(4)),
         ("gate", 236, 0),
+        ("cylinders", 251, 0),
     ]},
     # Riot police: shield enemies who fire in bursts from behind their shields, and patrols who
     # advance behind them and open up to fire.
@@ -295,6 +302,7 @@ LEVELS = [
         ("crate", 182, 0),
         ("shieldwalk", 198, L(0)), ("guard", 200, L(5)),
         ("gate", 214, -2.3), ("barrier", 214, 2.3),
+        ("cylinders", 229, 0),
     ]},
     # Dug in: trench enemies lean out of their sandbags, rope enemies slide in from the sides.
     {"name": "Level8", "theme": "snow", "seed": 808, "clamp_z": 150.0, "finish": 245.0, "track": [
@@ -433,7 +441,7 @@ KIND_CONTROLLERS = {
 }
 KIND_FIELDS = {}
 ENEMY_KINDS = set(ENEMY_PREFABS)
-TRACK_KINDS = {"gate", "barrier", "crate", "wallpair", "barrel"} | ENEMY_KINDS
+TRACK_KINDS = {"gate", "barrier", "crate", "wallpair", "barrel", "cylinders"} | ENEMY_KINDS
 
 # The guns are drawn larger than life (1.8 times) so that they read beside the soldier's
 # shoulder on a phone screen.
@@ -939,7 +947,7 @@ def enemy_node(kind, z, x, opts):
     return [soldier_enemy(name, (x, 0, z), 180, {"_fireable": fire})]
 
 
-def track_objects(level):
+def track_objects(level, ids):
     """The level's gates, road blocks, crates and enemies, in the order of the road. A layout
     that breaks the layout rules, or is unfair at a level number it can be played at, is refused."""
     problems = check_layout(level) + level_fairness.check_level(level, len(LEVELS))
@@ -954,6 +962,9 @@ def track_objects(level):
         assert kind in TRACK_KINDS, kind
         if kind in ENEMY_KINDS:
             out += enemy_node(kind, z, x, opts)
+            continue
+        if kind == "cylinders":
+            out.append(gen_gates.cylinder_row(ids, z, z / 40.0))
             continue
         node = prefab_node(gen_track.PREFABS[kind], pos=(x, 0, z))
         out.append(node)
@@ -992,7 +1003,7 @@ def level_scene(level):
     clamp, clamp_range = clamp_section(level, theme)
     sc.block(-7.5, 7.5, clamp_range[0], clamp_range[1])
     objects.append(clamp)
-    objects.append(obj("TrackObjects", children=track_objects(level)))
+    objects.append(obj("TrackObjects", children=track_objects(level, ids)))
     objects.append(finish_node)
 
     rows = side_rows(theme, rnd, sc, clamp_range, finish_z)

@@ -226,7 +226,19 @@ def shooter(fires_by_default):
     return Kind(threat=threat, health=lambda row, rules: hp_enemy(rules, row.opts.get("final", False)))
 
 
+def hp_weakest_cylinder(row, rules):
+    """The weakest cylinder of a row (gen_gates): the middle health grows 6 % per unit of the
+    row's place along the track; the weakest takes the smallest factor of the row, less 10 %."""
+    import gen_gates
+    mid = int((row.z / 40.0 * 0.06 + 1) * hp_cylinder(rules, single=False)) or 5
+    if rules.fourth:  # a bonus row: gold cylinders of 1.5 to 3 times the fire power
+        return min(mid // 10 or 5, int(1.5 * (rules.DC + 1)))
+    return max(1, int(min(gen_gates.MULTIPLIERS) * 0.9 * mid))
+
+
 KINDS = {
+    # A cylinder row stands across the road: he shoots the weakest one down to pass.
+    "cylinders": Kind(health=hp_weakest_cylinder, blocks=True),
     "gate": Kind(pickup=lambda s, row, rules: s.gain(rules.steps_per_gate)),
     "crate": Kind(pickup=crate_pickup),
     "barrier": Kind(),  # kept out of; check_layout sees to the gap

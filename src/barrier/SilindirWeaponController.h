@@ -1,6 +1,6 @@
-// A weapon released by a burst cylinder ("SilindirWeapon"): collecting it gives the soldier
-// _levelUpCount upgrade steps in skin _skinCount. Its flight to the soldier arrives with the
-// cylinder gates.
+// The weapon holder inside a cylinder ("SilindirWeapon"). It turns slowly while it waits in its
+// cylinder; released by a burst it flies to the soldier, and collecting it gives him
+// _levelUpCount upgrade steps in skin _skinCount.
 #pragma once
 
 #include "platform/component.h"
@@ -13,6 +13,10 @@ public:
     int _levelUpCount = 0;
     int _skinCount = 0;
     bool _turnable = true;
+
+    void Update() override;
+
+    static constexpr float kTurnDegreesPerSecond = -25.0f;
 };
 
 }  // namespace Tolvane::Barrier
