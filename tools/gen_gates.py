@@ -28,7 +28,7 @@ SPACING = 1.95          # centre to centre; the boxes overlap a little so no ray
 DIAMETER = 1.7
 HEIGHT = 2.5
 # Health factors of the cylinders other than the main one (one per cylinder but the main one).
-MULTIPLIERS = [0.25, 0.6, 1.4, 1.9]
+MULTIPLIERS = [0.2, 0.6, 1.4, 1.9]
 
 GLASS = "#9fe0ff5c"
 RIM = "#1f6fb8"
