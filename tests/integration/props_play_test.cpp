@@ -1,0 +1,88 @@
+// The autopilot on the levels of the track props and the fever: a fourth level played into
+// the fever and out of it at the win, and the demolition level won through its wall pairs and
+// barrels. Both through the game session the binary runs, on the shipped content.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Bot.h"
+#include "app/GameSession.h"
+#include "boot/progress_keys.h"
+#include "platform/machine_output.h"
+#include "platform/remote.h"
+#include "platform/render.h"
+#include "platform/store.h"
+#include "player/PlayerController.h"
+#include "ui/UIManager.h"
+
+using namespace eng;
+using Tolvane::Player::PlayerController;
+
+namespace {
+
+struct Played {
+    bool ended = false, won = false;
+    int feverRuns = 0;
+    float feverSeconds = 0;
+    bool feverOnAtEnd = true;
+    bool glowOffAtEnd = false;
+    int walls = 0, barrels = 0;
+    int feverFrames = 0;  // frames of the run with the fever on
+};
+
+Played Play(const char* scene, int sceneIndex, int level) {
+    Played r;
+    Remote().Clear();
+    MachineOutput::SetEnabled(false);
+    Tolvane::App::GameSession s(Tolvane::App::HeadlessOptions());
+    for (const char* key : {Tolvane::Keys::FirstOpened22, Tolvane::Keys::FirstClientv1, Tolvane::Keys::FirstClientv2})
+        s.store().SetInt(key, 1);
+    s.store().SetInt(Tolvane::Keys::SceneIndex, sceneIndex);
+    s.store().SetInt(Tolvane::Keys::Level, level);
+    EXPECT_TRUE(s.Boot(60));
+    Tolvane::App::Bot bot;
+    auto* ui = Tolvane::Manager::UIManager::Instance.get();
+    EXPECT_EQ(s.world().sceneName(), scene);
+    for (int frame = 0; frame < 60 * 120 && ui && !ui->resultShown(); ++frame) {
+        bot.Think(s.world(), s.input());
+        s.Step();
+        if (PlayerController* p = s.player(); p && p->fearOn) ++r.feverFrames;
+    }
+    s.Step(60);  // the win's exits settle
+    MachineOutput::SetEnabled(true);
+    if (!ui || !ui->resultShown()) return r;
+    r.ended = true;
+    r.won = ui->_status;
+    r.walls = ui->wallsBroken;
+    r.barrels = ui->barrelsBlown;
+    if (PlayerController* p = s.player()) {
+        r.feverRuns = p->feverRuns;
+        r.feverSeconds = p->feverSeconds;
+        r.feverOnAtEnd = p->fearOn;
+        const PlayerController::FeverRow row = p->FeverWeaponRow(p->WeaponLevel - 3);
+        r.glowOffAtEnd = row.meshes && !row.meshes->empty() && (*row.meshes)[0] &&
+                         (*row.meshes)[0]->sharedMaterial == *row.normal;
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(PropsPlay, AFourthLevelRunsIntoTheFeverAndTheWinEndsIt) {
+    const Played r = Play("Level4", 3, 4);
+    ASSERT_TRUE(r.ended);
+    EXPECT_TRUE(r.won);
+    EXPECT_EQ(r.feverRuns, 1);
+    EXPECT_GT(r.feverSeconds, 5.0f);
+    EXPECT_FALSE(r.feverOnAtEnd);
+    EXPECT_TRUE(r.glowOffAtEnd) << "the gun's glow is put out";
+}
+
+TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndBarrels) {
+    const Played r = Play("Level9", 8, 9);
+    ASSERT_TRUE(r.ended);
+    EXPECT_TRUE(r.won);
+    EXPECT_GE(r.walls, 2) << "one wall of each pair at least";
+    EXPECT_GE(r.barrels, 1);
+    EXPECT_EQ(r.feverRuns, 0) << "level 9 is no fever level";
+}
