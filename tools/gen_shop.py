@@ -8,6 +8,9 @@
                          (WeaponBGController)
     UI/WeaponUnlockBar.json  the weapon unlock bar of the second result panel
                          (WeaponBgControllerSecond)
+    UI/Shop.json         the shop: tabs for weapons, skins and accessories, each with pages of
+                         item cards, page dots and arrows and its buy button, over the preview
+    textures/skins/*.png the gun textures of the skins (camouflage patterns)
 
     python3 tools/gen_shop.py            # regenerate (unchanged files are kept)
     python3 tools/gen_shop.py --list     # print the files it writes
@@ -230,6 +233,297 @@ def unlock_bar():
     return {"root": root}
 
 
+# ---- the shop -----------------------------------------------------------------------------
+
+SHOP_WEAPONS = 19
+# (name, coins, videos, level gate) by shop index: early guns for coins, every third for videos.
+def weapon_offer(k):
+    names = ["Glock", "Cobra", "Bandy", "Mp5", "Smg", "P90", "Ak47", "M4a1", "Aug", "Mtar", "ScarL", "Rifle3",
+             "Rifle4", "Rifle5", "Rifle6", "Rifle7", "M249", "Minigun", "MegaGun"]
+    rewarded = k % 3 == 2
+    price = 0 if rewarded else 300 + 250 * k
+    videos = 2 + k // 6 if rewarded else 1
+    gate = max(0, k - 3)  # the first guns are open from the start, later ones one level each
+    return names[k], price, videos, gate, rewarded
+
+
+SKINS = [  # name, coins, videos (0: coins), gate, colours of the pattern (light to dark)
+    ("Classic", 0, 0, 0, None),
+    ("Desert", 600, 0, 0, ["#f3e2b8", "#d9bf86", "#b8955a"]),
+    ("Forest", 900, 0, 1, ["#c8e0a8", "#8fb56a", "#5c7d3f"]),
+    ("Arctic", 0, 3, 2, ["#ffffff", "#dfeaf5", "#a9bed6"]),
+    ("Tiger", 1800, 0, 3, ["#ffd27a", "#ff9c2a", "#3a2a1a"]),
+    ("Gold", 0, 5, 4, ["#fff3b0", "#ffd23f", "#d19a00"]),
+    ("Neon", 3000, 0, 5, ["#ffe0ff", "#ff5fd2", "#5ff2ff"]),
+    ("Ruby", 0, 4, 6, ["#ffd0d0", "#ff5a5a", "#b01e2e"]),
+]
+
+ACCESSORIES = [  # name, coins, videos, gate, icon sprite, colour; index 5 is "none"
+    ("Scope", 400, 0, 0, "crosshair", "#37d5ff"),
+    ("Laser", 0, 2, 1, "circle", "#ff3b3b"),
+    ("Star", 1200, 0, 2, "star", "#ffd23f"),
+    ("Flag", 0, 3, 3, "flag", "#3ddc84"),
+    ("Shield", 2500, 0, 4, "rounded", "#ff8a1f"),
+    ("None", 0, 0, 0, "ring", "#ffffff"),
+]
+
+ITEM_W, ITEM_H = 236, 262
+COLS = [-378, -126, 126, 378]
+ROWS = [131, -139]
+PER_PAGE = 8
+
+
+def stretch_rt():
+    return comp("RectTransform", dict(STRETCH))
+
+
+def card(kind, k, name, price, videos, gate, rewarded, icon_nodes, ids, group_id, extra_fields=None):
+    """An item card: face, icon, name, and the price / video / level-gate badges."""
+    cid = ids()
+    t = {n: ids() for n in ("bg", "money", "reward", "day", "price", "count")}
+    fields = {"_itemCount": k, "_weaponName": name, "_openDayLevel": gate, "_rewardedCount": max(1, videos),
+              "_moneyCount": price, "_isRewarded": rewarded, "_rewardedText": ref(t["count"]),
+              "_priceText": ref(t["price"]), "_openWithMoneyObject": ref(t["money"]),
+              "_openWithRewardedObject": ref(t["reward"]), "_dayObject": ref(t["day"]),
+              "_backGroundImage": ref(t["bg"]), "_weaponOpenSprite": "shop_card_open",
+              "_weaponCloseSprite": "shop_card_locked"}
+    group_field = {"weapon": "_weaponGroup", "skin": "_skinGroup", "acc": "_accessoriesGroup"}[kind]
+    fields[group_field] = ref(group_id)
+    fields.update(extra_fields or {})
+    comp_type = {"weapon": "WeaponButton", "skin": "SkinButton", "acc": "AccessoriesButton"}[kind]
+    money = ui("Money", rect((0.5, 0), (0, 34), (ITEM_W - 30, 56)), [image("#0b1226c0", "pill", "Sliced")], [
+        ui("Coin", rect(MID, (-62, 0), (44, 44)), [image(WHITE, "coin", preserve=True)]),
+        ui("Price", rect(MID, (18, 1), (140, 50)), [text(str(price), 34, WHITE, "MiddleCenter", 3, id=t["price"])]),
+    ], id=t["money"])
+    reward = ui("Reward", rect((0.5, 0), (0, 34), (ITEM_W - 30, 56)), [image("#2fb85acc", "pill", "Sliced")], [
+        ui("AdBadge", rect(MID, (-62, 0), (48, 48)), [image(WHITE, "claim_ad", preserve=True)]),
+        ui("Count", rect(MID, (18, 1), (140, 50)), [text("0/%d" % videos, 34, WHITE, "MiddleCenter", 3,
+                                                         id=t["count"])]),
+    ], id=t["reward"], active=False)
+    day = ui("Gate", rect((1, 1), (-34, -34), (74, 74)), [image("#e5484d", "circle")], [
+        ui("Lock", rect(MID, (0, 4), (40, 40)), [image(WHITE, "lock", preserve=True)]),
+        label("Level", "LV%d" % (gate + 1), MID, (0, -46), (110, 36), 26, WHITE, outline=3, shadow=None),
+    ], id=t["day"], active=False)
+    return ui("%s%d" % ({"weapon": "Weapon", "skin": "Skin", "acc": "Accessory"}[kind], k),
+              rect(MID, (0, 0), (ITEM_W, ITEM_H)),
+              [image(WHITE, "shop_card_locked", "Sliced", raycast=True, id=t["bg"]), comp(comp_type, fields)], [
+        ui("Icon", rect(MID, (0, 36), (ITEM_W - 30, 130)), [], icon_nodes),
+        label("Name", name.upper(), MID, (0, -44), (ITEM_W - 16, 40), 30, WHITE, outline=3, shadow=None),
+        money, reward, day,
+    ], id=cid)
+
+
+def place(cards):
+    """Lays cards out over pages of eight, four across and two down."""
+    pages = []
+    for p in range((len(cards) + PER_PAGE - 1) // PER_PAGE):
+        kids = []
+        for j, c in enumerate(cards[p * PER_PAGE:(p + 1) * PER_PAGE]):
+            c["components"][0]["fields"]["anchoredPosition"] = [COLS[j % 4], ROWS[j // 4]]
+            kids.append(c)
+        pages.append(ui("Page%d" % p, rect(MID, (1080 * min(p, 1), 0), (1080, 540)), [], kids))
+    return pages
+
+
+def buy_button(name, ids, group_id, i):
+    """The tab's buy button: green when the selected item can be had, grey when not."""
+    return ui(name, rect(MID, (0, -600), (620, 160)), [
+        image(WHITE, "shop_buy", "Sliced", raycast=True, id=i["face"]),
+        comp("Button", {"onClickTarget": ref(group_id), "onClickMethods": ["BuyWeapon"],
+                        "pressedColor": "#d8d8d8ff", "pressedScale": 0.92}),
+    ], [
+        ui("Money", stretch_rt(), [], [
+            ui("Coin", rect(MID, (-150, 4), (84, 84)), [image(WHITE, "coin", preserve=True)]),
+            ui("Price", rect(MID, (40, 4), (300, 100)), [text("0", 70, WHITE, "MiddleCenter", 5, id=i["price"])]),
+        ], id=i["money"], active=False),
+        ui("Reward", stretch_rt(), [], [
+            ui("AdBadge", rect(MID, (-170, 4), (96, 96)), [image(WHITE, "claim_ad", preserve=True)]),
+            ui("Count", rect(MID, (40, 4), (340, 100)), [text("0/1", 70, WHITE, "MiddleCenter", 5, id=i["count"])]),
+        ], id=i["reward"], active=False),
+        ui("GreyMoney", stretch_rt(), [], [
+            ui("Coin", rect(MID, (-150, 4), (84, 84)), [image("#ffffffa0", "coin", preserve=True)]),
+            ui("Price", rect(MID, (40, 4), (300, 100)), [text("0", 70, "#e8ebf2", "MiddleCenter", 4,
+                                                              id=i["greyPrice"])]),
+        ], id=i["greyMoney"], active=False),
+        ui("GreyReward", stretch_rt(), [], [
+            ui("Lock", rect(MID, (-170, 4), (80, 80)), [image(WHITE, "lock", preserve=True)]),
+            ui("Count", rect(MID, (40, 4), (340, 100)), [text("0/1", 70, "#e8ebf2", "MiddleCenter", 4,
+                                                              id=i["greyCount"])]),
+        ], id=i["greyReward"], active=False),
+    ], active=False)
+
+
+def group_fields(i):
+    return {"_mainButtonBackground": ref(i["face"]), "_buttonBuyableSprite": "shop_buy",
+            "_buttonCantBuyableSprite": "shop_buy_grey", "RewardBuyWeapon": ref(i["reward"]),
+            "MoneyBuyWeapon": ref(i["money"]), "GreyRewardBuyWeapon": ref(i["greyReward"]),
+            "GreyMoneyBuyWeapon": ref(i["greyMoney"]), "_buyButtonText": ref(i["count"]),
+            "_buyGreyButtonText": ref(i["greyCount"]), "_buyPriceText": ref(i["price"]),
+            "_buyGreyPriceText": ref(i["greyPrice"]), "_weaponOpenSprite": "shop_card_open",
+            "_weaponCloseSprite": "shop_card_locked", "_weaponGreyCloseSprite": "shop_card_grey",
+            "_selectAndOpenItem": "shop_card_selected_open", "_selectAndCloseItem": "shop_card_selected_locked",
+            "_weaponOpenGreenSprite": "shop_card_selected_grey"}
+
+
+def item_panel(name, kind, group_type, cards, ids, panel_id, extra_group_fields, buy_name, tag=None):
+    i = {n: ids() for n in ("face", "money", "reward", "greyMoney", "greyReward", "price", "greyPrice", "count",
+                            "greyCount", "pager", "left", "right")}
+    pages = place(cards)
+    # One page: nothing to swipe to, so no dots and no arrows.
+    dot_ids = [ids() for _ in pages] if len(pages) > 1 else []
+    dots = ui("Dots", rect(MID, (0, -440), (300, 40)), [], [
+        ui("Dot%d" % d, rect(MID, ((d - (len(pages) - 1) / 2.0) * 56, 0), (30, 30)), [image(WHITE, "circle")],
+           id=dot_ids[d]) for d in range(len(dot_ids))])
+    pager = ui("Pages", rect(MID, (0, -135), (1080, 540)), [
+        comp("ShopPages", dict({"dots": [ref(d) for d in dot_ids], "transparetWhite": "#ffffff50"},
+                               **({"leftArrow": ref(i["left"]), "rightArrow": ref(i["right"])} if dot_ids else {})))],
+        pages, id=i["pager"])
+    swipe = ui("SwipeArea", rect(MID, (0, -135), (1080, 560)), [image("#ffffff00", raycast=True),
+                                                               comp("ShopSwipeControl")])
+    arrows = [] if len(pages) < 2 else [
+        ui("LeftArrow", rect(MID, (-505, -440), (56, 56)), [image("#ffffff50", "chevron")], id=i["left"],
+           rot=(0, 0, 180)),
+        ui("RightArrow", rect(MID, (505, -440), (56, 56)), [image(WHITE, "chevron")], id=i["right"]),
+    ]
+    fields = group_fields(i)
+    fields.update(extra_group_fields)
+    n = ui(name, stretch_rt(), [comp(group_type, fields)],
+           [swipe, pager, dots] + arrows + [buy_button(buy_name, ids, panel_id, i)], id=panel_id, tag=tag)
+    return n
+
+
+def weapon_icon(k):
+    return [ui("Glow", rect(MID, (0, 0), (200, 150)), [image("#ffffff30", "glow")]),
+            ui("Picture", comp("RectTransform", dict(STRETCH)), [image(WHITE, "weapon_card_%d" % k, preserve=True)])]
+
+
+def skin_icon(colors):
+    if not colors:
+        return weapon_icon(6)
+    return [ui("Swatch", rect(MID, (0, 0), (120, 120)), [image(colors[1], "circle")], [
+        ui("Spot1", rect(MID, (-24, 20), (52, 40)), [image(colors[0], "circle")]),
+        ui("Spot2", rect(MID, (26, -18), (58, 44)), [image(colors[2], "circle")]),
+        ui("Ring", comp("RectTransform", dict(STRETCH)), [image("#ffffffc0", "ring")]),
+    ])]
+
+
+def acc_icon(sprite, color):
+    return [ui("Glow", rect(MID, (0, 0), (150, 150)), [image(color + "40", "glow")]),
+            ui("Mark", rect(MID, (0, 0), (96, 96)), [image(color, sprite, "Sliced" if sprite == "rounded" else None)])]
+
+
+def skin_textures(name):
+    return ["textures/skins/%s.png" % name.lower()] * 22
+
+
+def preview_stage(ids, i):
+    """The stage above the tabs where the selected weapon turns."""
+    pics = []
+    for k in range(SHOP_WEAPONS):
+        pics.append(ui("Preview%d" % k, comp("RectTransform", dict(STRETCH)), [], [
+            ui("Picture", rect(MID, (0, 10), (700, 350)), [image(WHITE, "weapon_card_%d" % k, preserve=True)]),
+        ], id=i["preview%d" % k], active=False))
+    return ui("PreviewStage", rect(MID, (0, 545), (960, 440)), [image("#1d2f5ce6", "rounded", "Sliced")], [
+        ui("Glow", rect(MID, (0, 0), (900, 420)), [image("#5d86e060", "glow")]),
+        ui("Floor", rect((0.5, 0), (0, 56), (620, 60)), [image("#00000040", "circle")]),
+        ui("Pictures", comp("RectTransform", dict(STRETCH)), [], pics),
+    ], id=i["stage"])
+
+
+def shop(coin_text=None):
+    ids = Ids()
+    i = {n: ids() for n in ["root", "tabs", "weapons", "skins", "accs", "stage", "back", "wTab", "sTab", "aTab",
+                            "wTabText", "sTabText", "aTabText"]}
+    for k in range(SHOP_WEAPONS):
+        i["preview%d" % k] = ids()
+    weapon_cards = []
+    for k in range(SHOP_WEAPONS):
+        name, price, videos, gate, rewarded = weapon_offer(k)
+        weapon_cards.append(card("weapon", k, name, price, videos, gate, rewarded, weapon_icon(k), ids, i["weapons"],
+                                 {"_selectedItem": False}))
+    skin_cards = [card("skin", k, n, c, v, g, v > 0, skin_icon(col), ids, i["skins"],
+                       {"_defaultSkin": k == 0, "_weaponTextures": skin_textures(n) if col else []})
+                  for k, (n, c, v, g, col) in enumerate(SKINS)]
+    acc_cards = [card("acc", k, n, c, v, g, v > 0, acc_icon(sp, col), ids, i["accs"], {"_defaultSkin": n == "None"})
+                 for k, (n, c, v, g, sp, col) in enumerate(ACCESSORIES)]
+    first_weapon = weapon_cards[0]["id"]
+    weapons = item_panel("WeaponPanel", "weapon", "WeaponGroup", weapon_cards, ids, i["weapons"], {
+        "_selectedWeaponButton": ref(first_weapon),
+        "_3dWeaponArray": [ref(i["preview%d" % k]) for k in range(SHOP_WEAPONS)],
+        "_skinGroup": ref(i["skins"]), "_accesGroup": ref(i["accs"])}, "WeaponBuyButton")
+    skins = item_panel("SkinPanel", "skin", "SkinGroup", skin_cards, ids, i["skins"], {
+        "_selectedSkinButton": ref(skin_cards[0]["id"]), "_weaponGroup": ref(i["weapons"])}, "SkinBuyButton",
+        tag="skinPanel")
+    accs = item_panel("AccessoryPanel", "acc", "AccessoriesGroup", acc_cards, ids, i["accs"], {
+        "_selectedAccessoriesButton": ref(acc_cards[-1]["id"]), "_weaponGroup": ref(i["weapons"])},
+        "AccessoryBuyButton")
+
+    def tab(name, caption, kind, tid, text_id, x):
+        return ui(name, rect(MID, (x, 210), (320, 120)), [
+            image(WHITE, "shop_tab_idle", "Sliced", raycast=True),
+            comp("TabButton", {"_tabGroup": ref(i["tabs"]), "_text": ref(text_id), "_buttonType": kind})], [
+            ui("Label", comp("RectTransform", dict(STRETCH)), [text(caption, 48, WHITE, "MiddleCenter", 4,
+                                                                   id=text_id)]),
+        ], id=tid)
+    tabs = ui("Tabs", comp("RectTransform", dict(STRETCH)), [comp("TabGroup", {
+        "_tabIdle": "shop_tab_idle", "_tabActive": "shop_tab_active", "_idleColor": "#ffffff",
+        "_selectedColor": NAVY, "_selectedTabButton": ref(i["wTab"]),
+        "_itemPanelList": [ref(i["weapons"]), ref(i["skins"]), ref(i["accs"])],
+        "_weaponGroup": ref(i["weapons"]), "_skinGroup": ref(i["skins"]), "_accessoriesGroup": ref(i["accs"])})], [
+        tab("WeaponsTab", "WEAPONS", "Weapon", i["wTab"], i["wTabText"], -340),
+        tab("SkinsTab", "SKINS", "Skin", i["sTab"], i["sTabText"], 0),
+        tab("ItemsTab", "ITEMS", "Accesuary", i["aTab"], i["aTabText"], 340),
+    ], id=i["tabs"])
+    # Left of the middle: the coin counter of the HUD stays in view in the top right corner.
+    header = ui("Header", rect(MID, (-70, 830), (480, 150)), [image(ORANGE, "rounded", "Sliced")], [
+        ui("Shade", rect((0.5, 0), (0, 18), (440, 26)), [image("#00000030", "pill", "Sliced")]),
+        label("Title", "SHOP", MID, (0, 6), (460, 140), 100, WHITE, outline=7, shadow=(0, -7)),
+    ])
+    back = ui("ShopBackButton", rect(MID, (-440, 830), (150, 150)), [
+        image("#e5484d", "circle", raycast=True),
+        comp("Button", {"pressedColor": "#d0d0d0ff", "pressedScale": 0.9, "onClickMethods": ["closeShop"]}),
+    ], [ui("Arrow", rect(MID, (-4, 0), (80, 80)), [image(WHITE, "chevron")], rot=(0, 0, 180))], id=i["back"])
+    root = ui("Shop", comp("RectTransform", dict(STRETCH)), [image("#0b1226f4", raycast=True)], [
+        ui("Rays", rect(MID, (0, 545), (1300, 1300)), [image("#ffffff10", "win_sunburst")]),
+        header, back, preview_stage(ids, i), weapons, skins, accs, tabs,
+    ], id=i["root"])
+    return {"root": root}
+
+
+def skin_png(colors, size=64, seed=0):
+    """A camouflage pattern: blobs of three tones over the lightest, tiling."""
+    import random
+    import struct
+    import zlib
+    from gen_common import hex_rgb
+    rnd = random.Random(1000 + seed)
+    tones = [tuple(int(v * 255) for v in hex_rgb(c)) for c in colors]
+    blobs = [(rnd.uniform(0, size), rnd.uniform(0, size), rnd.uniform(6, 14), 1 + (b % 2)) for b in range(18)]
+    rows = []
+    for y in range(size):
+        row = bytearray([0])
+        for x in range(size):
+            tone = tones[0]
+            for bx, by, r, t in blobs:
+                dx = min(abs(x - bx), size - abs(x - bx))
+                dy = min(abs(y - by), size - abs(y - by))
+                if dx * dx + dy * dy * 1.6 < r * r:
+                    tone = tones[t]
+            row += bytes(tone) + b"\xff"
+        rows.append(bytes(row))
+    raw = b"".join(rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def binary_files():
+    return {"textures/skins/%s.png" % n.lower(): skin_png(col, seed=k)
+            for k, (n, c, v, g, col) in enumerate(SKINS) if col}
+
+
 NOTES = {
     "Upgrades": """# Upgrades (assets/resources/UI/Upgrades.json)
 
@@ -260,17 +554,54 @@ EQUIPPED panels. Made by tools/gen_shop.py.
 
 - Goes on the fail content of the second result panel, anchored to the middle, 40 units down.
 """,
+    "Shop": """# Shop (assets/resources/UI/Shop.json)
+
+The shop screen (`UIManager._shopPanelUI`): a header with the back button, the preview stage of
+the selected weapon, three tabs (`TabGroup`, `TabButton`) and one panel per tab (`WeaponGroup`,
+`SkinGroup` on the object tagged "skinPanel", `AccessoriesGroup`), each with two or three pages
+of item cards (`ShopPages`, `ShopSwipeControl`, `WeaponButton`, `SkinButton`,
+`AccessoriesButton`), its page dots and arrows and its buy button. Made by tools/gen_shop.py.
+
+- Goes on the level's HUD canvas, stretched over it, active in the file: the soldier collects the
+  skin buttons from the skin panel when the level is made, and the screen flow hides the shop
+  until the shop button opens it.
+- Override the back button's `onClickTarget` with the `UIManager`'s object.
+- Names for the autopilot and scripts: WeaponsTab, SkinsTab, ItemsTab, Weapon<k>, Skin<k>,
+  Accessory<k>, WeaponBuyButton, SkinBuyButton, AccessoryBuyButton, ShopBackButton.
+""",
 }
 
 
 def files():
     return {"resources/UI/Upgrades.json": upgrades(), "resources/UI/WeaponUnlockCard.json": unlock_card(),
-            "resources/UI/WeaponUnlockBar.json": unlock_bar()}
+            "resources/UI/WeaponUnlockBar.json": unlock_bar(), "resources/UI/Shop.json": shop()}
+
+
+def write_binary_files(argv):
+    """The skin textures: PNG files, rewritten only when their bytes change (and listed in the
+    manifest of gen_all.py --check like the text files)."""
+    for rel, data in sorted(binary_files().items()):
+        if "--list" in argv:
+            print(rel)
+            continue
+        path = os.path.join(gen_common.ASSET_DIR, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        old = open(path, "rb").read() if os.path.exists(path) else None
+        if old != data:
+            with open(path, "wb") as f:
+                f.write(data)
+            print("  wrote assets/" + rel)
+        manifest = os.environ.get("TOLVANE_GEN_MANIFEST")
+        if manifest:
+            with open(manifest, "a", encoding="utf-8") as f:
+                f.write(rel + "\n")
 
 
 def main(argv):
     notes = {"resources/UI/%s.md" % name: body for name, body in NOTES.items()}
-    return gen_common.run("gen_shop", files(), argv, notes)
+    rc = gen_common.run("gen_shop", files(), argv, notes)
+    write_binary_files(argv)
+    return rc
 
 
 if __name__ == "__main__":

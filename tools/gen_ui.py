@@ -135,32 +135,26 @@ def tap_to_play(id, player_id, coin_text_id):
 
 
 def shop_button(id, ui_manager_id):
-    """The shop's entry on the pre-run screen. A placeholder until the shop arrives: it takes the
-    tap (so tapping it does not start the run) but opens nothing yet."""
+    """The shop's entry on the pre-run screen."""
     bag = [
         ui("Handle", rect((0.5, 0.5), (0, 26), (70, 70)), [image(WHITE, "ring")]),
         ui("Bag", rect((0.5, 0.5), (0, -14), (92, 78)), [image(WHITE, "rounded", "Sliced", ppu=2.5)]),
         ui("Star", rect((0.5, 0.5), (0, -14), (44, 44)), [image(ORANGE, "star")]),
     ]
     return ui("ShopButton", rect((0, 0), (150, 300), (1, 1)), [], [
-        ui("Button", rect((0.5, 0.5), (0, 0), (176, 176)), [image(ORANGE, "circle", raycast=True)],
+        ui("Button", rect((0.5, 0.5), (0, 0), (176, 176)), [image(ORANGE, "circle", raycast=True),
+                                                            click(ui_manager_id, "OpenShopUI", 0.9)],
            [ui("Rim", stretch(), [image("#ffffffcc", "ring")]), ui("Icon", stretch(), [], bag)]),
         label("Caption", "SHOP", (0.5, 0.5), (0, -120), (260, 70), 46, WHITE, outline=3),
     ], id=id)
 
 
 def shop_panel(id, ui_manager_id):
-    return ui("ShopPanel", stretch(), [image("#0b1226b0", raycast=True)], [
-        ui("Window", rect((0.5, 0.5), (0, 60), (900, 1100)), [image("#fdf6e3", "rounded", "Sliced")], [
-            ui("Header", rect((0.5, 1), (0, -90), (900, 180)), [image(BLUE, "rounded", "Sliced")], [
-                label("Title", "SHOP", (0.5, 0.5), (0, 4), (800, 150), 100, WHITE, outline=5),
-            ]),
-            label("Soon", "New soldiers\ncoming soon!", (0.5, 0.5), (0, 40), (800, 300), 72, "#14213d",
-                  outline=0, shadow=None),
-            ui("Coin", rect((0.5, 0.5), (0, -240), (150, 150)), [image(WHITE, "coin", preserve=True)]),
-        ]),
-        button("CloseButton", (0.5, 0.5), (0, -620), (520, 150), GREEN, "BACK", ui_manager_id, "closeShop", 72),
-    ], id=id, active=False)
+    """The shop (tools/gen_shop.py). Active in the file: the soldier collects its skin buttons
+    when the level is made; the screen flow hides it until the shop button opens it."""
+    n = prefab_node("UI/Shop", name="ShopPanel", id=id, overrides=[
+        {"path": "ShopBackButton", "component": "Button", "fields": {"onClickTarget": ref(ui_manager_id)}}])
+    return n
 
 
 WEAPON_TIERS = 22
@@ -582,10 +576,11 @@ def hud_canvas(ids, player_id):
         crosshair(i["crosshair"]),
         prefab_node("UI/HudNotifications", id=i["notifications"]),
         fear_mode(i["fear"]),
-        coin_bar(i["coinBar"], i["coinText"]),
         shop_button(i["shopButton"], um),
         ad_boost(i["adBoost"], um),
         shop_panel(i["shopPanel"], um),
+        # Over the shop, which shows the balance it spends.
+        coin_bar(i["coinBar"], i["coinText"]),
         first_ui(i, um, i["failScreen"]),
         second_ui(i, um),
         reward_screen(i, um),

@@ -20,6 +20,7 @@
 #include "player/PlayerController.h"
 #include "player/WeaponItemController.h"
 #include "player/WeaponManager.h"
+#include "shop/ShopSelection.h"
 #include "shop/SkinButton.h"
 #include "ui/UIManager.h"
 
@@ -118,8 +119,8 @@ void PlayerController::AdjustStartWeapon() {
     ProgressStore& store = Prefs();
     const int level = store.GetInt(Keys::Level, 1);
     const bool newWeapon = store.GetInt(Keys::OpenNewWeapon, 0) != 0;
-    // A saved choice outside the tiers (a damaged store) starts on the nearest gun.
-    const int s = std::clamp(store.GetInt(Keys::SelectedWeaponLevel, 0), 0, kTopTier);
+    // A saved choice that names no owned gun (a damaged store) starts on the first one.
+    const int s = Shop::SelectedWeapon(kTopTier);
     int start = s;
     int cap = kTopTier;
     if (level % 4 != 0) {
@@ -179,7 +180,7 @@ int PlayerController::WeaponItemLevelCount() const {
     return WeaponLevel == 0 ? 3 : static_cast<int>(_weaponItems.size());
 }
 
-void PlayerController::AdjustWeaponMaterial() { AdjustWeaponMaterial(Prefs().GetInt(Keys::SelectedSkin, 0)); }
+void PlayerController::AdjustWeaponMaterial() { AdjustWeaponMaterial(Shop::SelectedSkin(_skinButtonArray)); }
 
 void PlayerController::AdjustWeaponMaterial(int skin) {
     auto button = [this](int k) -> const Shop::SkinButton* {
@@ -197,7 +198,7 @@ void PlayerController::AdjustWeaponMaterial(int skin) {
         }
     }
     // The fever weapons always wear the saved skin.
-    if (const Shop::SkinButton* saved = button(Prefs().GetInt(Keys::SelectedSkin, 0))) {
+    if (const Shop::SkinButton* saved = button(Shop::SelectedSkin(_skinButtonArray))) {
         for (int i = 0; i < static_cast<int>(_feverWeapons.size()); ++i) {
             GameObject* fever = _feverWeapons[static_cast<size_t>(i)].get();
             if (!fever) continue;

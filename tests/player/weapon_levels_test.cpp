@@ -78,6 +78,7 @@ protected:
     PlayerController* Spawn(int level = 5, int selected = 0, int openNewWeapon = 0) {
         store->SetInt(Keys::Level, level);
         store->SetInt(Keys::SelectedWeaponLevel, selected);
+        if (selected > 0) store->SetInt(Keys::WeaponOpen(selected - 1), 1);  // a gun the player owns
         store->SetInt(Keys::OpenNewWeapon, openNewWeapon);
         GameObject* go = GameObject::Create("Player", &world);
         auto* p = go->AddComponent<PlayerController>();

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "../ui/result_fixture.h"
+#include "repeating_ads.h"
 #include "platform/ads.h"
 #include "shop/WeaponBGController.h"
 #include "shop/WeaponBgControllerSecond.h"
@@ -10,37 +11,9 @@
 namespace ui_test {
 namespace {
 
+using shop_test::RepeatingAds;
 using Tolvane::UI::WeaponBGController;
 using Tolvane::UI::WeaponBgControllerSecond;
-
-// Answers every rewarded request with Finished, `answers` times (a service that repeats itself).
-class RepeatingAds : public AdsService {
-public:
-    explicit RepeatingAds(int answers) : answers_(answers) {}
-    void Initialize(const AdUnits&) override { initPending_ = true; }
-    void LoadBanner() override {}
-    void ShowBanner(bool) override {}
-    bool IsInterstitialReady() const override { return false; }
-    void ShowInterstitial() override {}
-    bool IsRewardedAvailable() const override { return true; }
-    void ShowRewarded(std::function<void(RewardResult)> onResult) override { pending_ = std::move(onResult); }
-    void Update(float) override {
-        if (initPending_ && onInitialized) {
-            initPending_ = false;
-            onInitialized();
-        }
-        if (!pending_) return;
-        auto answer = std::move(pending_);
-        pending_ = nullptr;
-        for (int i = 0; i < answers_; ++i) answer(RewardResult::Finished);
-    }
-    bool IsShowing() const override { return false; }
-
-private:
-    int answers_;
-    bool initPending_ = false;
-    std::function<void(RewardResult)> pending_;
-};
 
 class UnlockBar : public ResultScene {
 protected:

@@ -1,0 +1,21 @@
+// What the soldier reads of the shop at the start of a level, checked: a saved weapon or skin
+// that does not exist or is not owned (a damaged or edited store) gives way to the default, with
+// one log line, instead of arming the soldier with something never bought.
+#pragma once
+
+#include <vector>
+
+#include "platform/object.h"
+
+namespace Tolvane::Shop {
+
+class SkinButton;
+
+// "SelectedWeaponLevel" (shop index + 1, 0 = none chosen) when 0, or when it names a tier up
+// to `topTier` whose weapon is owned ("<s - 1>open" = 1); otherwise 0.
+int SelectedWeapon(int topTier);
+// "SelectedSkin" when it names one of `skins` that is unlocked (or unlocked from the start);
+// otherwise 0.
+int SelectedSkin(const std::vector<eng::Ref<SkinButton>>& skins);
+
+}  // namespace Tolvane::Shop

@@ -1,0 +1,71 @@
+// The shop's pictures, drawn by the game itself and painted when a screen first shows them:
+// the item card faces by state (a rounded face with a rim: white when owned, navy when it can
+// be bought, grey when not yet; a thick golden rim when selected), the tab faces, and the buy
+// button's faces. All are 9-sliced so one picture serves every size.
+//   "shop_card_open", "shop_card_locked", "shop_card_grey",
+//   "shop_card_selected_open", "shop_card_selected_locked", "shop_card_selected_grey",
+//   "shop_tab_idle", "shop_tab_active", "shop_buy", "shop_buy_grey"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/sprites.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kSize = 128;
+constexpr float kRadius = 34.0f;
+constexpr float kBorder = 44.0f;
+
+struct Face {
+    const char* name;
+    uint32_t fill, rim, shade;  // 0xRRGGBB; shade darkens the lower part (a pressed-in bottom)
+    float rimWidth;
+};
+
+constexpr Face kFaces[] = {
+    {"shop_card_open", 0xf4f8ff, 0x8fb3ff, 0xd5e2ff, 6},
+    {"shop_card_locked", 0x2c4a8c, 0x5d86e0, 0x223a70, 6},
+    {"shop_card_grey", 0x4a5163, 0x6b7386, 0x3c4252, 6},
+    {"shop_card_selected_open", 0xfffbea, 0xffc61a, 0xffedb0, 13},
+    {"shop_card_selected_locked", 0x2c4a8c, 0xffc61a, 0x223a70, 13},
+    {"shop_card_selected_grey", 0x4a5163, 0xffc61a, 0x3c4252, 13},
+    {"shop_tab_idle", 0x233a6e, 0x34528f, 0x1b2d57, 5},
+    {"shop_tab_active", 0xffc933, 0xfff0b3, 0xf0a800, 5},
+    {"shop_buy", 0x3ddc84, 0x8ff0b8, 0x23b565, 6},
+    {"shop_buy_grey", 0x8a93a6, 0xaab2c2, 0x6f7889, 6},
+};
+
+Color Hex(uint32_t c) { return Color(((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, 1.0f); }
+
+void Paint(const Face& f) {
+    const Sprites::Pixels body = Sprites::RoundedRect(kSize, kSize, kRadius);
+    const Sprites::Pixels rim = Sprites::RoundedRect(kSize, kSize, kRadius, f.rimWidth);
+    const Color fill = Hex(f.fill), rimC = Hex(f.rim), shade = Hex(f.shade);
+    std::vector<uint8_t> out(static_cast<size_t>(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kSize + x) * 4;
+            // Rows run top to bottom: the lower quarter of the face is the shaded lip.
+            const Color face = y > kSize * 0.78f ? shade : fill;
+            const float a = body.rgba[i + 3] / 255.0f;
+            const float r = rim.rgba[i + 3] / 255.0f;
+            const Color c = Color::Lerp(face, rimC, r);
+            out[i + 0] = static_cast<uint8_t>(Mathf::Clamp01(c.r) * 255.0f + 0.5f);
+            out[i + 1] = static_cast<uint8_t>(Mathf::Clamp01(c.g) * 255.0f + 0.5f);
+            out[i + 2] = static_cast<uint8_t>(Mathf::Clamp01(c.b) * 255.0f + 0.5f);
+            out[i + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+        }
+    Sprites::Register(f.name, out.data(), kSize, kSize, {kBorder, kBorder, kBorder, kBorder});
+}
+
+const bool kShopSprites = [] {
+    for (const Face& f : kFaces)
+        Sprites::RegisterLazy(f.name, kSize, kSize, {kBorder, kBorder, kBorder, kBorder}, [&f] { Paint(f); });
+    return true;
+}();
+
+}  // namespace
