@@ -191,7 +191,7 @@ TEST_F(WeaponTest, StartWeaponFollowsTheLevelAndTheNewWeaponFlag) {
         {8, 1, 18, 21, 21},  // s + 3 = 21: start 21, its cap held at the top tier
         {8, 0, 20, 20, 21},  // the cap never points above the top tier
         {4, 0, 0, 0, 3},
-        {3, 0, 30, 21, 21},  // a saved choice beyond the guns starts on the top gun
+        {3, 0, 30, 0, 21},   // a saved choice beyond the guns (a damaged store) starts on the first gun
         {3, 0, -2, 0, 21},
     };
     for (const auto& r : rows) {
