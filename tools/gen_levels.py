@@ -648,6 +648,7 @@ def level_base_prefab():
         gen_ui.hud_canvas(i, i["player"]),
         gen_ui.transition_cover(i["cover"]),
         gen_ui.loading_cover(),
+        gen_ui.loading_panel(ids),
     ])
     return {"root": root}
 

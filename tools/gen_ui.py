@@ -656,6 +656,7 @@ def loading_cover():
         comp("Canvas", {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 40}),
         comp("CanvasScaler", {"referenceResolution": [1080, 1920]}),
         comp("loadingControl"),
+        comp("Animator", {"controller": "ui_loading_cover"}),
     ], children=[
         ui("Cover", stretch(), [image("#1d4fa3", raycast=True)], [
             ui("Glow", rect((0.5, 0.55), (0, 0), (1200, 1200)), [image("#3b8ff080", "glow")]),
@@ -664,6 +665,39 @@ def loading_cover():
                 ui("Fill", stretch(6, 6, 6, 6), [image(YELLOW, fill=0.6)]),
             ]),
         ]),
+    ])
+
+
+def loading_panel(ids):
+    """The first level scene's loading panel: the bar fills in 3 s while the frame rate is
+    measured (LoadingPanel). Drawn over everything, the HUD and the pre-run screen included."""
+    panel, bar, fill = ids(), ids(), ids()
+    tips = "Drag to steer - your soldier fires on his own"
+    return obj("LoadingPanel", layer="UI", components=[
+        comp("Canvas", {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 45}),
+        comp("CanvasScaler", {"referenceResolution": [1080, 1920]}),
+        comp("LoadingPanel", {"loadingPanel": ref(panel), "loadingbar": ref(bar)}),
+    ], children=[
+        ui("Panel", stretch(), [image("#173f86", raycast=True)], [
+            ui("Glow", rect((0.5, 0.62), (0, 0), (1500, 1500)), [image("#3b8ff0a0", "glow")]),
+            ui("Ground", rect((0.5, 0), (0, 260), (1400, 520)), [image("#0f2d63")]),
+            ui("Stripe", rect((0.5, 0), (0, 520), (1400, 18)), [image(YELLOW)]),
+            label("Logo", "TOLVANE", (0.5, 0.64), (0, 0), (1000, 220), 160, WHITE, outline=9),
+            label("Sub", "Get ready, soldier!", (0.5, 0.56), (0, 0), (900, 100), 62, YELLOW, outline=5),
+            label("Loading", "LOADING", (0.5, 0.36), (0, 70), (700, 90), 58, WHITE, outline=5),
+            ui("Track", rect((0.5, 0.36), (0, 0), (760, 64)), [
+                image("#0b1f47", "pill", "Sliced"),
+                comp("Slider", {"minValue": 0, "maxValue": 100, "value": 0, "interactable": False,
+                                "fillRect": ref(fill)}),
+            ], [
+                ui("FillArea", stretch(10, 10, 10, 10), [], [
+                    ui("Fill", comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [0, 1],
+                                                      "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}),
+                       [image(YELLOW, "pill", "Sliced")], id=fill),
+                ]),
+            ], id=bar),
+            label("Tip", tips, (0.5, 0.305), (0, 0), (980, 80), 40, "#cfe3ff", outline=3),
+        ], id=panel),
     ])
 
 
@@ -717,7 +751,12 @@ def result_animation_files():
     late_pop = _controller("LatePop", 3.05, False, [{"path": "", "scale": _keys(
         [(0.0, (0, 0, 0)), (2.8, (0, 0, 0)), (2.801, (0.3, 0.3, 0.3)), (2.97, (1.08, 1.08, 1)),
          (3.05, (1, 1, 1))])}])
+    # The loading cover of later level scenes (loadingControl) stands for half a second while the
+    # scene settles, then shrinks away and leaves the screen to the pre-run layout.
+    cover_out = _controller("CoverOut", 0.8, False, [{"path": "Cover", "scale": _keys(
+        [(0.0, (1, 1, 1)), (0.5, (1, 1, 1)), (0.8, (0, 0, 1))])}])
     return {
+        "animations/ui_loading_cover.controller.json": cover_out,
         "animations/ui_result_nudge.controller.json": nudge,
         "animations/ui_result_late_pop.controller.json": late_pop,
     }

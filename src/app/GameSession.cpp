@@ -25,6 +25,7 @@
 #include "platform/ui.h"
 #include "player/PlayerController.h"
 #include "shop/UpgradeSystem.h"
+#include "ui/LoadingPanel.h"
 #include "ui/UIManager.h"
 
 using namespace eng;
@@ -176,6 +177,14 @@ void GameSession::Step(int frames) {
 }
 
 bool GameSession::TapToPlay() {
+    // The first level scene of a launch shows the loading panel for about four seconds; it
+    // takes every tap meanwhile, so wait for it as a player would.
+    for (int frame = 0; frame < 600; ++frame) {
+        UI::LoadingPanel* loading = world_.FindObjectOfType<UI::LoadingPanel>();
+        if (!loading || !loading->enabled() || !loading->loadingPanel || !loading->loadingPanel->activeInHierarchy())
+            break;
+        Step();
+    }
     // The screen-transition cover takes the first taps of a level; tap again as a player would.
     for (int attempt = 0; attempt < 10; ++attempt) {
         // A first-time finger hint holds every other button until its upgrade card is pressed.

@@ -383,9 +383,11 @@ TEST(ContentLook, FramesLookBrightWithSkyAboveAndTheSoldierInView) {
         double at;
     } cases[] = {
         // The ordinary pre-run screen: a new installation's first one is darkened by the
-        // first-time upgrade hint, so the store says the hints were seen.
-        {"prerun", "--size 540x960 --store-set FirstOpened22=1 --store-set ParmakRate=1 --store-set ParmakPower=1", 3.0},
-        {"running", "--bot --seconds 8.5 --size 540x960", 8.0},
+        // first-time upgrade hint, so the store says the hints were seen; the first level of a
+        // launch is covered by the loading panel until 4 s.
+        {"prerun", "--size 540x960 --store-set FirstOpened22=1 --store-set ParmakRate=1 --store-set ParmakPower=1", 5.0},
+        // A later scene of a run (no loading panel, the loading cover takes the first half second).
+        {"running", "--bot --seconds 9.4 --size 540x960 --store-set loading=1", 8.9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

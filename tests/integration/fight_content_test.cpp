@@ -422,7 +422,7 @@ namespace {
 struct PlayResult {
     bool ended = false, won = false;
     int kills = 0, levelUps = 0;
-    bool fightBy12s = false;  // an enemy ahead showed his health bar within the first 12 s
+    bool fightBy12s = false;  // an enemy ahead showed his health bar within 12 s of the run's start
 };
 
 // Plays the level at `index` of the boot list as level number index + 1 with the autopilot.
@@ -436,10 +436,12 @@ PlayResult Play(int index) {
     if (!s.Boot(60)) return r;
     Tolvane::App::Bot bot;
     auto* ui = Tolvane::Manager::UIManager::Instance.get();
+    int runFrames = 0;  // frames since the tap to play (the first scene shows the loading panel first)
     for (int frame = 0; frame < 60 * 90 && ui && !ui->resultShown(); ++frame) {
         bot.Think(s.world(), s.input());
         s.Step();
-        if (frame < 60 * 12 && !r.fightBy12s)
+        if (s.player() && (s.player()->gameOn || runFrames > 0)) ++runFrames;
+        if (runFrames < 60 * 12 && !r.fightBy12s)
             for (EnemyController* e : AllOf<EnemyController>(s.world()))
                 r.fightBy12s = r.fightBy12s || (e->_healthUIActive && s.player() &&
                                                 e->transform()->position().z > s.player()->transform()->position().z);
