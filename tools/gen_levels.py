@@ -607,7 +607,7 @@ def level_base_prefab():
              "dayObj", "dayText", "weaponBar", "crosshair", "fear", "coinBar", "coinText", "shopButton", "adBoost",
              "shopPanel", "firstUI", "secondUI", "firstWin", "secondWin", "firstLose", "secondLose", "normalClaim",
              "dynamicClaim", "winUI", "failUI", "noAd", "cover", "normalMode", "chestMode", "rig", "mainFire",
-             "postProcess", "failBlast", "confettiL", "confettiR", "feverSparks"]
+             "postProcess", "failBlast", "confettiL", "confettiR", "feverSparks", "shopPreview"]
     i = {n: ids() for n in names}
     pc_id, weapon_id, cam_ctrl_id = ids(), ids(), ids()
     c = CAMERA
@@ -646,6 +646,12 @@ def level_base_prefab():
         camera,
         light,
         gen_ui.hud_canvas(i, i["player"]),
+        # The shop's turning weapon (tools/gen_shop.py), drawn into the shop's preview window.
+        prefab_node("Shop/Preview", id=i["shopPreview"], overrides=[
+            {"path": "", "component": "shopWeaponRotatableCheck",
+             "fields": {"_area": ref(i["shopPanel"], "PreviewStage/Window")}},
+            {"path": "PreviewCamera", "component": "Camera",
+             "fields": {"targetRect": ref(i["shopPanel"], "PreviewStage/Window")}}]),
         gen_ui.transition_cover(i["cover"]),
         gen_ui.loading_cover(),
         gen_ui.loading_panel(ids),

@@ -26,7 +26,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_common  # noqa: E402
-from gen_nodes import Ids, comp, ref, rect, ui  # noqa: E402
+from gen_nodes import Ids, comp, model_node, obj, ref, rect, ui  # noqa: E402
 from gen_ui import image, label, text  # noqa: E402
 
 WHITE = "#ffffff"
@@ -237,14 +237,22 @@ def unlock_bar():
 
 SHOP_WEAPONS = 19
 # (name, coins, videos, level gate) by shop index: early guns for coins, every third for videos.
+# The soldier's guns by tier (tools/gen_weapons.py); shop weapon k is tier k + 1.
+GUNS = ["glock", "mp5", "smg1", "p90", "m7", "ak47", "aug", "mtar", "rifle5", "rifle4", "rifle7", "scarL", "m4a1",
+        "assoultRifle2", "rifle3", "rifle6", "assoultRifle1", "cobra", "bandy", "m249", "megagun", "minigun"]
+DISPLAY = {"smg1": "SMG", "assoultRifle1": "Storm", "assoultRifle2": "Raider", "scarL": "SCAR-L", "rifle3": "Ranger",
+           "rifle4": "Hunter", "rifle5": "Marksman", "rifle6": "Viper", "rifle7": "Falcon"}
+
+
 def weapon_offer(k):
-    names = ["Glock", "Cobra", "Bandy", "Mp5", "Smg", "P90", "Ak47", "M4a1", "Aug", "Mtar", "ScarL", "Rifle3",
-             "Rifle4", "Rifle5", "Rifle6", "Rifle7", "M249", "Minigun", "MegaGun"]
+    """(key name, shown name, coins, videos, level gate, rewarded) of shop weapon k: early guns
+    for coins, every third for videos, later ones behind a level each."""
+    key = GUNS[k + 1]
     rewarded = k % 3 == 2
     price = 0 if rewarded else 300 + 250 * k
     videos = 2 + k // 6 if rewarded else 1
-    gate = max(0, k - 3)  # the first guns are open from the start, later ones one level each
-    return names[k], price, videos, gate, rewarded
+    gate = max(0, k - 3)
+    return key, DISPLAY.get(key, key.upper()), price, videos, gate, rewarded
 
 
 SKINS = [  # name, coins, videos (0: coins), gate, colours of the pattern (light to dark)
@@ -277,7 +285,7 @@ def stretch_rt():
     return comp("RectTransform", dict(STRETCH))
 
 
-def card(kind, k, name, price, videos, gate, rewarded, icon_nodes, ids, group_id, extra_fields=None):
+def card(kind, k, name, price, videos, gate, rewarded, icon_nodes, ids, group_id, extra_fields=None, shown=None):
     """An item card: face, icon, name, and the price / video / level-gate badges."""
     cid = ids()
     t = {n: ids() for n in ("bg", "money", "reward", "day", "price", "count")}
@@ -308,7 +316,7 @@ def card(kind, k, name, price, videos, gate, rewarded, icon_nodes, ids, group_id
               rect(MID, (0, 0), (ITEM_W, ITEM_H)),
               [image(WHITE, "shop_card_locked", "Sliced", raycast=True, id=t["bg"]), comp(comp_type, fields)], [
         ui("Icon", rect(MID, (0, 36), (ITEM_W - 30, 130)), [], icon_nodes),
-        label("Name", name.upper(), MID, (0, -44), (ITEM_W - 16, 40), 30, WHITE, outline=3, shadow=None),
+        label("Name", (shown or name).upper(), MID, (0, -44), (ITEM_W - 16, 40), 30, WHITE, outline=3, shadow=None),
         money, reward, day,
     ], id=cid)
 
@@ -417,30 +425,24 @@ def skin_textures(name):
 
 
 def preview_stage(ids, i):
-    """The stage above the tabs where the selected weapon turns."""
-    pics = []
-    for k in range(SHOP_WEAPONS):
-        pics.append(ui("Preview%d" % k, comp("RectTransform", dict(STRETCH)), [], [
-            ui("Picture", rect(MID, (0, 10), (700, 350)), [image(WHITE, "weapon_card_%d" % k, preserve=True)]),
-        ], id=i["preview%d" % k], active=False))
+    """The stage above the tabs where the selected weapon turns (drawn by the preview camera of
+    Shop/Preview into the Window rectangle)."""
     return ui("PreviewStage", rect(MID, (0, 545), (960, 440)), [image("#1d2f5ce6", "rounded", "Sliced")], [
         ui("Glow", rect(MID, (0, 0), (900, 420)), [image("#5d86e060", "glow")]),
-        ui("Floor", rect((0.5, 0), (0, 56), (620, 60)), [image("#00000040", "circle")]),
-        ui("Pictures", comp("RectTransform", dict(STRETCH)), [], pics),
+        ui("Floor", rect((0.5, 0), (0, 64), (620, 70)), [image("#00000048", "circle")]),
+        ui("Window", rect(MID, (0, 0), (940, 420)), [], id=i["window"]),
     ], id=i["stage"])
 
 
 def shop(coin_text=None):
     ids = Ids()
     i = {n: ids() for n in ["root", "tabs", "weapons", "skins", "accs", "stage", "back", "wTab", "sTab", "aTab",
-                            "wTabText", "sTabText", "aTabText"]}
-    for k in range(SHOP_WEAPONS):
-        i["preview%d" % k] = ids()
+                            "wTabText", "sTabText", "aTabText", "window"]}
     weapon_cards = []
     for k in range(SHOP_WEAPONS):
-        name, price, videos, gate, rewarded = weapon_offer(k)
-        weapon_cards.append(card("weapon", k, name, price, videos, gate, rewarded, weapon_icon(k), ids, i["weapons"],
-                                 {"_selectedItem": False}))
+        key, shown, price, videos, gate, rewarded = weapon_offer(k)
+        weapon_cards.append(card("weapon", k, key, price, videos, gate, rewarded, weapon_icon(k), ids, i["weapons"],
+                                 {"_selectedItem": False}, shown=shown))
     skin_cards = [card("skin", k, n, c, v, g, v > 0, skin_icon(col), ids, i["skins"],
                        {"_defaultSkin": k == 0, "_weaponTextures": skin_textures(n) if col else []})
                   for k, (n, c, v, g, col) in enumerate(SKINS)]
@@ -449,7 +451,6 @@ def shop(coin_text=None):
     first_weapon = weapon_cards[0]["id"]
     weapons = item_panel("WeaponPanel", "weapon", "WeaponGroup", weapon_cards, ids, i["weapons"], {
         "_selectedWeaponButton": ref(first_weapon),
-        "_3dWeaponArray": [ref(i["preview%d" % k]) for k in range(SHOP_WEAPONS)],
         "_skinGroup": ref(i["skins"]), "_accesGroup": ref(i["accs"])}, "WeaponBuyButton")
     skins = item_panel("SkinPanel", "skin", "SkinGroup", skin_cards, ids, i["skins"], {
         "_selectedSkinButton": ref(skin_cards[0]["id"]), "_weaponGroup": ref(i["weapons"])}, "SkinBuyButton",
@@ -524,6 +525,62 @@ def binary_files():
             for k, (n, c, v, g, col) in enumerate(SKINS) if col}
 
 
+# ---- the 3D preview ----------------------------------------------------------------------
+
+PREVIEW_POS = (0, -3000, 0)  # far below the track: beyond the main camera's far plane
+
+ACCESSORY_MODELS = {  # accessory index -> parts (primitive, position, scale, colour), on a gun along +z
+    0: [("cylinder", (0, 0.16, 0.1), (0.05, 0.09, 0.05), "#1c1e21", (90, 0, 0)),
+        ("cylinder", (0, 0.16, 0.19), (0.062, 0.01, 0.062), "#37d5ff", (90, 0, 0))],
+    1: [("box", (0, -0.02, 0.33), (0.035, 0.035, 0.09), "#2b2e33", None),
+        ("sphere", (0, -0.02, 0.38), (0.03, 0.03, 0.03), "#ff3b3b", None)],
+    2: [("sphere", (0.045, 0.06, 0.0), (0.055, 0.055, 0.02), "#ffd23f", None)],
+    3: [("cylinder", (0, 0.2, -0.05), (0.008, 0.11, 0.008), "#cfd3d8", None),
+        ("box", (0, 0.26, -0.0), (0.006, 0.06, 0.09), "#3ddc84", None)],
+    4: [("box", (0.04, 0.05, 0.12), (0.012, 0.09, 0.14), "#ff8a1f", None)],
+}
+
+
+def accessory_model(k):
+    parts = []
+    for prim, pos, scale, color, rot in ACCESSORY_MODELS[k]:
+        n = {"name": prim.capitalize(), "primitive": prim, "color": color, "position": list(pos), "scale": list(scale)}
+        if rot:
+            n["rotation"] = list(rot)
+        parts.append(n)
+    return {"children": parts}
+
+
+def accessory_nodes(ids, ref_ids):
+    """The accessories holder and its five accessories (hidden until chosen)."""
+    accs = []
+    for k in range(5):
+        ref_ids.append(ids())
+        accs.append(model_node("shop/accessory_%d" % k, name="Accessory%d" % k, id=ref_ids[-1], active=False))
+    return accs
+
+
+def preview():
+    ids = Ids()
+    root_id, cam_id = ids(), ids()
+    guns = []
+    for k in range(SHOP_WEAPONS):
+        gid, hid = ids(), ids()
+        acc_ids = []
+        holder = obj("Accessories", id=hid, active=False, children=accessory_nodes(ids, acc_ids))
+        guns.append(obj("Gun%d" % k, id=gid, active=False, components=[comp("ShopWeaponRotate", {
+            "_acsesuar": ref(hid), "_acseuarArray": [ref(a) for a in acc_ids]})], children=[
+            obj("Pose", scale=2.6, pos=(0, -0.22, -0.4), children=[
+                model_node("guns/%s" % GUNS[k + 1], name="Model"), holder]),
+        ]))
+    camera = obj("PreviewCamera", id=cam_id, pos=(-2.2, 0.35, 0), rot=(6, 90, 0), components=[
+        comp("Camera", {"fieldOfView": 28, "nearClipPlane": 0.1, "farClipPlane": 20, "clearFlags": "SolidColor",
+                        "backgroundColor": "#1d2f5c"})])
+    root = obj("ShopPreview", id=root_id, pos=PREVIEW_POS, components=[comp("shopWeaponRotatableCheck")],
+               children=[camera] + guns)
+    return {"root": root}
+
+
 NOTES = {
     "Upgrades": """# Upgrades (assets/resources/UI/Upgrades.json)
 
@@ -574,7 +631,9 @@ of item cards (`ShopPages`, `ShopSwipeControl`, `WeaponButton`, `SkinButton`,
 
 def files():
     return {"resources/UI/Upgrades.json": upgrades(), "resources/UI/WeaponUnlockCard.json": unlock_card(),
-            "resources/UI/WeaponUnlockBar.json": unlock_bar(), "resources/UI/Shop.json": shop()}
+            "resources/UI/WeaponUnlockBar.json": unlock_bar(), "resources/UI/Shop.json": shop(),
+            "resources/Shop/Preview.json": preview(),
+            **{"models/shop/accessory_%d.json" % k: accessory_model(k) for k in range(5)}}
 
 
 def write_binary_files(argv):

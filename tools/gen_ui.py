@@ -149,11 +149,15 @@ def shop_button(id, ui_manager_id):
     ], id=id)
 
 
-def shop_panel(id, ui_manager_id):
+def shop_panel(id, ui_manager_id, preview_id=None):
     """The shop (tools/gen_shop.py). Active in the file: the soldier collects its skin buttons
     when the level is made; the screen flow hides it until the shop button opens it."""
     n = prefab_node("UI/Shop", name="ShopPanel", id=id, overrides=[
         {"path": "ShopBackButton", "component": "Button", "fields": {"onClickTarget": ref(ui_manager_id)}}])
+    if preview_id is not None:
+        # The 3D preview models (Shop/Preview in the level base), one per shop weapon.
+        n["overrides"].append({"path": "WeaponPanel", "component": "WeaponGroup", "fields": {
+            "_3dWeaponArray": [ref(preview_id, "Gun%d" % k) for k in range(WEAPONS)]}})
     return n
 
 
@@ -578,7 +582,7 @@ def hud_canvas(ids, player_id):
         fear_mode(i["fear"]),
         shop_button(i["shopButton"], um),
         ad_boost(i["adBoost"], um),
-        shop_panel(i["shopPanel"], um),
+        shop_panel(i["shopPanel"], um, i.get("shopPreview")),
         # Over the shop, which shows the balance it spends.
         coin_bar(i["coinBar"], i["coinText"]),
         first_ui(i, um, i["failScreen"]),

@@ -1,5 +1,7 @@
 #include "platform/camera.h"
 
+#include "platform/ui.h"
+
 #include <cmath>
 
 #include "platform/input.h"
@@ -19,6 +21,7 @@ REFLECT(Camera, "Camera") {
     r.field("clearFlags", &Camera::clearFlags);
     r.field("backgroundColor", &Camera::backgroundColor);
     r.field("depth", &Camera::depth);
+    r.field("targetRect", &Camera::targetRect);
 }
 
 REFLECT(Light, "Light") {
@@ -64,7 +67,7 @@ Camera* Camera::MainIn(World& world) {
     }
     Camera* best = nullptr;
     for (Camera* c : list.cameras) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || c->targetRect || c->targetRect.dangling()) continue;
         if (c->CompareTag("MainCamera")) {
             best = c;
             break;

@@ -9,6 +9,14 @@
 // Light: a directional light; the direction the light travels is the transform's forward.
 // The renderer uses Light::main(): the brightest enabled directional light of the world.
 //
+// A camera with a `targetRect` is a UI viewport camera: it never becomes the main camera;
+// instead, after the screen UI is drawn, it draws its view into the screen area of that
+// rectangle (a RectTransform on a screen canvas), over the UI there, with a depth buffer of its
+// own and no sky: a 3D model shown inside a panel (a shop's turning preview). It draws the
+// opaque and blended renderers its frustum holds, so the objects it looks at should stand far
+// from the scene's own (beyond the main camera's far plane). Its aspect is the rectangle's.
+// Nothing is drawn while the rectangle is inactive or has no area.
+//
 // PostProcessVolume holds the vignette settings; PostProcessLayer on the camera's object lets
 // that camera use them. The vignette is drawn only when the camera has an enabled
 // PostProcessLayer, an enabled PostProcessVolume exists, and the quality level allows
@@ -22,6 +30,8 @@
 #include "platform/reflect.h"
 
 namespace eng {
+
+class RectTransform;
 
 struct Ray {
     Vector3 origin;
@@ -41,9 +51,12 @@ public:
     ClearFlags clearFlags = ClearFlags::Skybox;
     Color backgroundColor = Color(0.19f, 0.30f, 0.47f);
     float depth = 0.0f;  // among several cameras without the MainCamera tag, the lowest depth is main
+    // Draws into this rectangle of a screen canvas after the UI (see above); null: a scene camera.
+    Ref<RectTransform> targetRect;
 
     // The enabled camera tagged "MainCamera" of World::current(), else the enabled camera with the
-    // lowest depth; null when there is none. Looked up at most once per frame.
+    // lowest depth (UI viewport cameras excluded); null when there is none. Looked up at most
+    // once per frame.
     static Camera* main();
     static Camera* MainIn(World& world);
 

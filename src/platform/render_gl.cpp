@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/quality.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 
 namespace eng {
 
@@ -636,9 +637,10 @@ void Renderer::Render(World& world, int fbWidth, int fbHeight) {
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (cam) {
-        I.warnedNoCamera = false;
-        const float aspect = static_cast<float>(fbWidth) / static_cast<float>(fbHeight);
+    // The passes of one camera's view: the main camera's into the whole target, a viewport
+    // camera's into its rectangle (no sky, no world hooks).
+    auto drawView = [&](Camera* cam, float aspect, bool viewport) {
+        ctx.camera = cam;
         const Transform* ct = cam->transform();
         const Quaternion rot = ct->rotation();
         ctx.view = cam->worldToCameraMatrix();
@@ -698,23 +700,29 @@ void Renderer::Render(World& world, int fbWidth, int fbHeight) {
         };
         drawBatches(opFirst, opCount);
 
-        I.DrawSky(*cam);
+        if (!viewport) {
+            I.DrawSky(*cam);
 
-        I.inFrame = true;
-        for (auto& [id, hook] : I.worldHooks) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LESS);
-            glFrontFace(GL_CW);
-            hook(world, ctx);
+            I.inFrame = true;
+            for (auto& [id, hook] : I.worldHooks) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LESS);
+                glFrontFace(GL_CW);
+                hook(world, ctx);
+            }
+            I.inFrame = false;
         }
-        I.inFrame = false;
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glFrontFace(GL_CW);
         I.SetFrameUniforms(world);
         drawBatches(blFirst, blCount);
+    };
 
+    if (cam) {
+        I.warnedNoCamera = false;
+        drawView(cam, static_cast<float>(fbWidth) / static_cast<float>(fbHeight), false);
         if (q.postProcessing && cam->GetComponent<PostProcessLayer>() &&
             cam->GetComponent<PostProcessLayer>()->isActiveAndEnabled())
             if (const PostProcessVolume* v = PostProcessVolume::ActiveIn(world)) I.DrawVignette(*v, fbWidth, fbHeight);
@@ -731,6 +739,37 @@ void Renderer::Render(World& world, int fbWidth, int fbHeight) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, fbWidth, fbHeight);
     if (I.overlay) I.overlay(world, fbWidth, fbHeight);
+
+    // UI viewport cameras draw over the UI, each into its rectangle's screen area.
+    const RenderContext mainView = ctx;
+    for (Camera* vc : world.Get<RenderList>().cameras) {
+        if (!vc->isActiveAndEnabled() || !vc->targetRect) continue;
+        RectTransform* rt = vc->targetRect.get();
+        if (!rt->isActiveAndEnabled() || !rt->gameObject()->activeInHierarchy() || !rt->canvas()) continue;
+        Vector3 c[4];
+        rt->GetWorldCorners(c);
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min(c[0].x, c[2].x))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min(c[0].y, c[2].y))));
+        const int x1 = std::min(fbWidth, static_cast<int>(std::ceil(std::max(c[0].x, c[2].x))));
+        const int y1 = std::min(fbHeight, static_cast<int>(std::ceil(std::max(c[0].y, c[2].y))));
+        if (x1 - x0 < 2 || y1 - y0 < 2) continue;
+        glViewport(x0, y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        drawView(vc, static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0), true);
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glViewport(0, 0, fbWidth, fbHeight);
+    }
+    ctx = mainView;
 
     if (I.msaaFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msaaFbo);
