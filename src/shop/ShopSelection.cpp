@@ -11,16 +11,27 @@ using namespace eng;
 
 namespace Tolvane::Shop {
 
+namespace {
+// Says so once per bad value: the skin is read again at every weapon change of a run.
+void LogOnce(int& last, int value, const std::string& line) {
+    if (last == value) return;
+    last = value;
+    Log::Write(line);
+}
+int lastBadWeapon = 0, lastBadSkin = 0;
+}  // namespace
+
 int SelectedWeapon(int topTier) {
     const ProgressStore& store = Prefs();
     const int s = store.GetInt(Keys::SelectedWeaponLevel, 0);
     if (s == 0) return 0;
     if (s < 0 || s > topTier) {
-        Log::Write("SelectedWeaponLevel " + std::to_string(s) + " names no weapon; the level starts on the first gun");
+        LogOnce(lastBadWeapon, s, "SelectedWeaponLevel " + std::to_string(s) + " names no weapon; the level starts on the first gun");
         return 0;
     }
     if (store.GetInt(Keys::WeaponOpen(s - 1)) != 1) {
-        Log::Write("SelectedWeaponLevel " + std::to_string(s) + " names a weapon not owned; the level starts on the first gun");
+        LogOnce(lastBadWeapon, s,
+                "SelectedWeaponLevel " + std::to_string(s) + " names a weapon not owned; the level starts on the first gun");
         return 0;
     }
     return s;
@@ -31,11 +42,11 @@ int SelectedSkin(const std::vector<Ref<SkinButton>>& skins) {
     if (k == 0) return 0;
     const SkinButton* skin = k > 0 && k < static_cast<int>(skins.size()) ? skins[static_cast<size_t>(k)].get() : nullptr;
     if (!skin) {
-        Log::Write("SelectedSkin " + std::to_string(k) + " names no skin; the gun wears the first one");
+        LogOnce(lastBadSkin, k, "SelectedSkin " + std::to_string(k) + " names no skin; the gun wears the first one");
         return 0;
     }
     if (!skin->_defaultSkin && Prefs().GetInt(Keys::ItemUnlock(skin->_weaponName)) != 1) {
-        Log::Write("SelectedSkin " + std::to_string(k) + " is not owned; the gun wears the first one");
+        LogOnce(lastBadSkin, k, "SelectedSkin " + std::to_string(k) + " is not owned; the gun wears the first one");
         return 0;
     }
     return k;

@@ -1,0 +1,121 @@
+// The shop through the real binary: a finger script buys a gun, a skin and an upgrade, the next
+// scene starts with that gun and the saved keys say so, nothing is paid twice; a saved
+// selection naming nothing owned starts on the first gun with one log line; the shopping bot
+// spends its coins and still plays.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/json.h"
+
+namespace fs = std::filesystem;
+using eng::JsonValue;
+
+namespace {
+
+struct Outcome {
+    JsonValue exit, store;
+    std::string log;
+    int exitCode = -1;
+    int levelEnds = 0;
+};
+
+class ShopRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tolvane-shop-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome Play(const std::string& args) {
+        Outcome r;
+        const std::string cmd = std::string(TOLVANE_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+                                " --log " + (dir / "log.txt").string() + " " + args + " --dump-store 2>/dev/null";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        const int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            JsonValue v = JsonValue::Parse(line);
+            if (!v.isObject()) continue;
+            if (v["event"].asString() == "exit") r.exit = v;
+            if (v["event"].asString() == "level_end") ++r.levelEnds;
+            if (!v.has("event")) r.store = v;
+        }
+        std::ifstream f(dir / "log.txt");
+        std::stringstream ss;
+        ss << f.rdbuf();
+        r.log = ss.str();
+        return r;
+    }
+    static int Count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    // A store that has played before: no first-time hints.
+    static constexpr const char* kPlayed =
+        "--store-set FirstOpened22=1 --store-set FirstClientv1=1 --store-set FirstClientv2=1 --store-set ParmakRate=1 "
+        "--store-set ParmakPower=1 ";
+    fs::path dir;
+};
+
+TEST_F(ShopRun, BoughtGunAndSkinArmTheNextSceneAndEachIsPaidOnce) {
+    const std::string script = std::string(TOLVANE_TEST_DIR) + "/integration/fixtures/shop_buy.txt";
+    Outcome r = Play(std::string(kPlayed) + "--store-set Coin=3000 --store-set Level=2 --seconds 13 --input " + script);
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_TRUE(r.store.isObject());
+    // The gun: shop weapon 1 (the SMG), owned and selected; the scene after the shop starts on it.
+    EXPECT_EQ(r.store["1open"].asInt(), 1);
+    EXPECT_EQ(r.store["smg1Unlock"].asInt(), 1);
+    EXPECT_EQ(r.store["SelectedWeaponLevel"].asInt(), 2);
+    EXPECT_EQ(r.store["playerWeapon"].asInt(), 1);
+    EXPECT_EQ(r.exit["weapon_tier"].asInt(), 2);
+    // The skin: Desert (index 1).
+    EXPECT_EQ(r.store["DesertUnlock"].asInt(), 1);
+    EXPECT_EQ(r.store["SelectedSkin"].asInt(), 1);
+    // The upgrade.
+    EXPECT_EQ(r.store["RateCount"].asInt(), 1);
+    EXPECT_EQ(r.store["RatePrice"].asInt(), 200);
+    // 550 for the gun, 600 for the skin, 100 for the upgrade; the second taps on the buy
+    // buttons paid nothing.
+    EXPECT_EQ(r.store["Coin"].asInt(), 3000 - 550 - 600 - 100);
+    EXPECT_EQ(r.levelEnds, 0) << "leaving the shop restarts the level; nothing was played";
+}
+
+TEST_F(ShopRun, ASavedSelectionNamingNothingOwnedStartsOnTheFirstGun) {
+    Outcome r = Play(std::string(kPlayed) +
+                 "--store-set Level=2 --store-set SelectedWeaponLevel=7 --store-set SelectedSkin=5 --seconds 2");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exit["weapon_tier"].asInt(), 0);
+    EXPECT_EQ(Count(r.log, "SelectedWeaponLevel 7 names a weapon not owned"), 1) << r.log;
+    EXPECT_EQ(Count(r.log, "SelectedSkin 5 is not owned"), 1);
+    EXPECT_EQ(r.store["SelectedWeaponLevel"].asInt(), 7) << "the saved value itself is left alone";
+}
+
+TEST_F(ShopRun, TheShoppingBotSpendsOnUpgradesAndStillWins) {
+    Outcome r = Play("--bot-shop --levels 3 --ads finish");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.levelEnds, 3);
+    EXPECT_GE(r.store["RateCount"].asInt() + r.store["DamageCount"].asInt(), 3) << "it bought upgrades";
+    EXPECT_GE(r.store["Coin"].asInt(), 0);
+    EXPECT_EQ(r.store["Level"].asInt(), 4) << "three wins";
+}
+
+}  // namespace
