@@ -145,6 +145,25 @@ def write_text(rel_path, text):
     return path
 
 
+def write_bytes(rel_path, data):
+    """Writes assets/<rel_path> (a binary file: a picture) when its bytes changed."""
+    path = os.path.join(ASSET_DIR, rel_path)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    old = None
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            old = f.read()
+    if old != data:
+        with open(path, "wb") as f:
+            f.write(data)
+        changed.append(rel_path)
+    written.append(rel_path)
+    if _MANIFEST:
+        with open(_MANIFEST, "a", encoding="utf-8") as f:
+            f.write(rel_path + "\n")
+    return path
+
+
 def layer_mask(*names):
     """The bit mask of the named layers of assets/settings/layers.json."""
     layers = load_json("settings/layers.json")["layers"]

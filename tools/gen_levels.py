@@ -191,7 +191,7 @@ def L(k):
 # (a gate or the gap between road blocks), nearest to him; harder levels stack a second shooter
 # behind the first on the same lane, or post one off the line.
 LEVELS = [
-    {"name": "Level1", "final": "targets", "theme": "meadow", "seed": 101, "clamp_z": 140.0, "finish": 205.0, "track": [
+    {"name": "Level1", "final": "targets", "theme": "meadow", "seed": 101, "clamp_z": 140.0, "finish": 229.0, "track": [
         ("gate", 14, 0),
         ("gate", 27, -2.3), ("barrier", 27, 2.3),
         ("gate", 40, 0),
@@ -203,8 +203,9 @@ LEVELS = [
         ("barrier", 164, -2.9), ("barrier", 164, 2.9),
         ("patrol", 178, 0, {"span": 2.4}), ("armor", 180, L(5), {"fire": False}),
         ("crate", 193, 0),
+        ("doors", 217, 0),
     ]},
-    {"name": "Level2", "final": "waves", "theme": "sunset", "seed": 202, "clamp_z": 74.0, "finish": 234.0, "track": [
+    {"name": "Level2", "final": "waves", "theme": "sunset", "seed": 202, "clamp_z": 74.0, "finish": 258.0, "track": [
         ("gate", 14, 2.3),
         ("gate", 28, 2.3), ("barrier", 28, -2.3),
         ("barrier", 42, 0),
@@ -218,8 +219,9 @@ LEVELS = [
         ("guard", 192, L(-2)), ("patrol", 194, 0, {"span": 2.8}), ("stand", 194, L(5)),
         ("gate", 207, 0),
         ("cylinders", 222, 0),
+        ("doors", 246, 0),
     ]},
-    {"name": "Level3", "final": "run", "theme": "desert", "seed": 303, "clamp_z": 112.0, "finish": 240.0, "track": [
+    {"name": "Level3", "final": "run", "theme": "desert", "seed": 303, "clamp_z": 112.0, "finish": 266.0, "track": [
         ("gate", 14, -2.3), ("barrier", 14, 2.3),
         ("gate", 28, -2.3),
         ("gate", 42, 0),
@@ -234,10 +236,11 @@ LEVELS = [
         ("stand", 201, L(-6)),
         ("barrier", 215, -2.6), ("barrier", 215, 2.6),
         ("cylinders", 230, 0),
+        ("doors", 254, 0),
     ]},
     # Every fourth level: two weapon steps per gate, the weapon capped three tiers above the
     # start (where the top can start the fever), gold enemies. More gates, more shooters.
-    {"name": "Level4", "final": "targets", "theme": "base", "seed": 404, "clamp_z": 86.0, "finish": 252.0, "track": [
+    {"name": "Level4", "final": "targets", "theme": "base", "seed": 404, "clamp_z": 86.0, "finish": 279.0, "track": [
         ("gate", 12, 0),
         ("gate", 26, -2.3), ("gate", 26, 2.3),
         ("gate", 40, 0),
@@ -254,8 +257,9 @@ LEVELS = [
         ("patrol", 216, 0, {"span": 3.0}),
         ("gate", 228, 0),
         ("cylinders", 243, 0),
+        ("doors", 267, 0),
     ]},
-    {"name": "Level5", "final": "waves", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 240.0, "track": [
+    {"name": "Level5", "final": "waves", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 267.0, "track": [
         ("gate", 14, 0),
         ("barrier", 28, -2.3), ("gate", 28, 2.3),
         ("gate", 42, 2.3), ("barrier", 42, -2.6),
@@ -269,8 +273,9 @@ LEVELS = [
         ("guard", 198, L(-1)), ("patrol", 199, 0, {"span": 3.0}), ("stand", 201, L(5)), ("stand", 201, L(-5)),
         ("barrier", 216, 0),
         ("cylinders", 231, 0),
+        ("doors", 255, 0),
     ]},
-    {"name": "Level6", "final": "run", "theme": "blossom", "seed": 606, "clamp_z": 62.0, "finish": 260.0, "track": [
+    {"name": "Level6", "final": "run", "theme": "blossom", "seed": 606, "clamp_z": 62.0, "finish": 287.0, "track": [
         ("gate", 14, -2.3), ("gate", 14, 2.3),
         ("barrier", 28, 0),
         ("gate", 40, 0),
@@ -286,10 +291,11 @@ LEVELS = [
         ("march", 221, L(-4), {"span": 5.0}), ("armor", 225, L(-4)), ("helmet", 222, L(4)),
         ("gate", 236, 0),
         ("cylinders", 251, 0),
+        ("doors", 275, 0),
     ]},
     # Riot police: shield enemies who fire in bursts from behind their shields, and patrols who
     # advance behind them and open up to fire.
-    {"name": "Level7", "theme": "desert", "seed": 707, "clamp_z": 124.0, "finish": 240.0, "track": [
+    {"name": "Level7", "theme": "desert", "seed": 707, "clamp_z": 124.0, "finish": 265.0, "track": [
         ("gate", 14, 0),
         ("gate", 28, -2.3), ("barrier", 28, 2.3),
         ("gate", 42, 2.3), ("gate", 42, -2.3),
@@ -303,9 +309,10 @@ LEVELS = [
         ("shieldwalk", 198, L(0)), ("guard", 200, L(5)),
         ("gate", 214, -2.3), ("barrier", 214, 2.3),
         ("cylinders", 229, 0),
+        ("doors", 253, 0),
     ]},
     # Dug in: trench enemies lean out of their sandbags, rope enemies slide in from the sides.
-    {"name": "Level8", "theme": "snow", "seed": 808, "clamp_z": 150.0, "finish": 245.0, "track": [
+    {"name": "Level8", "theme": "snow", "seed": 808, "clamp_z": 150.0, "finish": 277.0, "track": [
         ("gate", 14, 0),
         ("gate", 28, 2.3), ("barrier", 28, -2.3),
         ("gate", 42, -2.3), ("gate", 42, 2.3),
@@ -318,10 +325,12 @@ LEVELS = [
         ("crate", 194, 0),
         ("rope_l", 210, L(0)), ("guard", 212, L(4)),
         ("gate", 226, 2.3), ("barrier", 226, -2.3),
+        ("cylinders", 241, 0),
+        ("doors", 265, 0),
     ]},
     # Demolition: wall pairs close the road (shoot one down or run into it), and red barrels
     # stand in the line of fire before the enemy groups: one bullet and the group goes up.
-    {"name": "Level9", "theme": "base", "seed": 909, "clamp_z": 128.0, "finish": 240.0, "track": [
+    {"name": "Level9", "theme": "base", "seed": 909, "clamp_z": 128.0, "finish": 273.0, "track": [
         ("gate", 14, 0),
         ("gate", 28, -2.3), ("barrier", 28, 2.3),
         ("gate", 42, 2.3), ("gate", 42, -2.3),
@@ -334,6 +343,8 @@ LEVELS = [
         ("wallpair", 190, 0),
         ("barrel", 204, L(3)), ("guard", 207, L(3)), ("patrol", 208, 0, {"span": 2.5}),
         ("gate", 222, 0),
+        ("cylinders", 237, 0),
+        ("doors", 261, 0),
     ]},
 ]
 
@@ -441,7 +452,7 @@ KIND_CONTROLLERS = {
 }
 KIND_FIELDS = {}
 ENEMY_KINDS = set(ENEMY_PREFABS)
-TRACK_KINDS = {"gate", "barrier", "crate", "wallpair", "barrel", "cylinders"} | ENEMY_KINDS
+TRACK_KINDS = {"gate", "barrier", "crate", "wallpair", "barrel", "cylinders", "doors"} | ENEMY_KINDS
 
 # The guns are drawn larger than life (1.8 times) so that they read beside the soldier's
 # shoulder on a phone screen.
@@ -972,6 +983,9 @@ def track_objects(level, ids):
             continue
         if kind == "cylinders":
             out.append(gen_gates.cylinder_row(ids, z, z / 40.0))
+            continue
+        if kind == "doors":
+            out.append(prefab_node("Barrier/DoorPair", name="DoorPair", pos=(0, 0, z)))
             continue
         node = prefab_node(gen_track.PREFABS[kind], pos=(x, 0, z))
         out.append(node)

@@ -239,6 +239,10 @@ def hp_weakest_cylinder(row, rules):
 KINDS = {
     # A cylinder row stands across the road: he shoots the weakest one down to pass.
     "cylinders": Kind(health=hp_weakest_cylinder, blocks=True),
+    # A weapon door pair: the green flag tears after GreenDoorBulletCount (7) bullets, and the
+    # weapon behind it lifts the soldier three tiers above his start (the red one gives four).
+    "doors": Kind(pickup=lambda s, row, rules: s.fill_to(3), health=lambda row, rules: 7 * rules.damage,
+                  blocks=True),
     "gate": Kind(pickup=lambda s, row, rules: s.gain(rules.steps_per_gate)),
     "crate": Kind(pickup=crate_pickup),
     "barrier": Kind(),  # kept out of; check_layout sees to the gap

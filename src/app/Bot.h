@@ -46,6 +46,8 @@ private:
     // Cylinder gates (Bot_gates.cpp): the lane of the cylinder to shoot down, or of the gap
     // once one has burst, while a row is ahead.
     bool CylinderLane(eng::World& world, const Player::PlayerController& player, float& x);
+    // Weapon doors (Bot_gates.cpp): the doorway whose flag to shoot open and run through.
+    bool DoorLane(eng::World& world, const Player::PlayerController& player, float& x);
     // The track objects the bot cares about, gathered now and then rather than every frame.
     void Survey(eng::World& world);
     // The enemy kinds that need more than a lane to aim at (Bot_enemies.cpp): adds their pull

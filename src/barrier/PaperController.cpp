@@ -1,16 +1,122 @@
 #include "barrier/PaperController.h"
 
+#include <string>
+
+#include "barrier/DoubleDoorController.h"
+#include "boot/tuning_keys.h"
+#include "platform/cloth.h"
+#include "platform/render.h"
+#include "platform/physics.h"
+#include "platform/remote.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+
+using namespace eng;
+
 namespace Tolvane::Barrier {
 
 REFLECT(PaperController, "PaperController") {
     r.field("_health", &PaperController::_health);
+    r.field("_healthText", &PaperController::_healthText);
     r.field("_trueDoor", &PaperController::_trueDoor);
     r.field("dType", &PaperController::dType);
+    r.field("_flagBulletTemplate", &PaperController::_flagBulletTemplate);
+    r.field("_ruzgarObject", &PaperController::_ruzgarObject);
+    r.field("_cloth", &PaperController::_cloth);
     r.field("kill", &PaperController::kill);
     r.field("sekmeCount", &PaperController::sekmeCount);
+    r.field("_weapon", &PaperController::_weapon);
+    r.field("_weaponsArray", &PaperController::_weaponsArray);
+    r.field("_weaponCount", &PaperController::_weaponCount);
     r.field("_bulletCapacity", &PaperController::_bulletCapacity);
     r.field("_weaponLevel", &PaperController::_weaponLevel);
+    r.field("_doubleDoorController", &PaperController::_doubleDoorController);
+    r.field("_meshRendererPaper", &PaperController::_meshRendererPaper);
     r.method("PlayerTrigger", &PaperController::PlayerTrigger);
+    r.method("OpenHealthBar", &PaperController::OpenHealthBar);
+    r.method("HealthUpdate", &PaperController::HealthUpdate);
+    r.method("AdjustTearing", &PaperController::AdjustTearing);
+}
+
+void PaperController::Start() {
+    if (_cloth) _cloth->tearing = true;
+}
+
+void PaperController::AdjustTearing() {
+    if (_cloth) _cloth->tearing = true;
+}
+
+void PaperController::OpenHealthBar() {
+    if (_healthText) _healthText->gameObject()->SetActive(true);
+}
+
+void PaperController::HealthUpdate() {
+    if (_healthText) _healthText->text = std::to_string(_health);
+}
+
+void PaperController::Hole(Vector3 at, Vector3 bulletForward, bool money) {
+    const Vector3 push = bulletForward * kPush;
+    if (_flagBulletTemplate) {
+        GameObject* copy = Instantiate(_flagBulletTemplate.get(), at, Quaternion::identity());
+        if (auto* rb = copy->GetComponent<Rigidbody>()) rb->AddForce(push, ForceMode::Impulse);
+        Destroy(copy, 1.0f);
+    }
+    if (money)
+        if (const GameObject* fx = Resources::Load("MoneyParticle")) {
+            GameObject* m = Instantiate(fx, at, Quaternion::identity());
+            m->transform()->SetLocalScale(m->transform()->localScale() * 0.5f);
+        }
+    if (_cloth) _cloth->Hit(at, bulletForward * kClothPush, kHoleRadius);
+}
+
+void PaperController::TearOpen() {
+    kill = true;
+    if (_cloth) _cloth->tearResistanceFactor = 0.0f;
+}
+
+void PaperController::InstantiateFlagBullet(Vector3 startPos, int damage, Vector3 bulletForward) {
+    if (dType == 0) {
+        _bulletCapacity -= 1;
+        if (kill) return;
+        Hole(startPos, bulletForward, true);
+        DoubleDoorController* pair = _doubleDoorController.get();
+        if (pair && _meshRendererPaper) {
+            if (_bulletCapacity == Remote().GetInt(Tuning::OrangeDoorBulletCount, 11))
+                pair->SetOrangeDoorWeaponColorTest(_weaponLevel, _meshRendererPaper.get());
+            if (_bulletCapacity == Remote().GetInt(Tuning::GreenDoorBulletCount, 7))
+                pair->SetGreenDoorWeaponColorTest(_weaponLevel, _meshRendererPaper.get());
+        }
+        if (_bulletCapacity <= 0) {
+            TearOpen();
+            if (_weapon) _weapon->SetActive(true);
+            if (_weaponCount >= 0 && _weaponCount < static_cast<int>(_weaponsArray.size()) &&
+                _weaponsArray[static_cast<size_t>(_weaponCount)])
+                _weaponsArray[static_cast<size_t>(_weaponCount)]->SetActive(true);
+        }
+        return;
+    }
+    _health -= damage;
+    HealthUpdate();
+    Hole(startPos, bulletForward, false);
+    if (_health <= 0) {
+        TearOpen();
+        if (_healthText) _healthText->gameObject()->SetActive(false);
+    }
+}
+
+void PaperController::PlayerTrigger() {
+    Log::Write("Calisti");
+    StartRoutine(Wind());
+}
+
+Routine PaperController::Wind() {
+    co_await NextFrame();
+    if (_cloth) _cloth->tearing = false;
+    if (_ruzgarObject) _ruzgarObject->SetActive(true);
+    co_await WaitForSeconds(0.2f);
+    if (_ruzgarObject) _ruzgarObject->SetActive(false);
+    co_await WaitForSeconds(0.5f);
+    if (_cloth) _cloth->tearing = true;
 }
 
 }  // namespace Tolvane::Barrier

@@ -280,11 +280,16 @@ TEST_P(FightLevel, EnemiesComeInGroupsFacingTheSoldier) {
         }
         if (e->_patrolable && e->_forward) EXPECT_GT(e->_forwardDistance, 0.0f);
     }
+    // The track ends in its gates (a cylinder row, a door pair) before the finish: the fights
+    // are judged on the stretch up to the last enemy.
+    float fightEnd = 0;
+    for (const Item& it : items)
+        if (it.kind == Item::Enemy) fightEnd = std::max(fightEnd, it.z);
     size_t all = 0;
     for (const Item& it : items) {
         if (it.kind != Item::Enemy) continue;
         ++all;
-        secondHalf += it.z > finishZ * 0.4f;
+        secondHalf += it.z > fightEnd * 0.45f;
         shooters += it.shooter;
     }
     EXPECT_GE(secondHalf * 4, all * 3) << "the fights belong to the second half of the track";
