@@ -346,6 +346,21 @@ LEVELS = [
         ("cylinders", 237, 0),
         ("doors", 261, 0),
     ]},
+    # Up the lift: the soldier lowers his gun and sprints into the cabin, rides one floor up
+    # and fights on along a deck above the camp to the finish.
+    {"name": "Level10", "final": "targets", "theme": "blossom", "seed": 1010, "clamp_z": 72.0, "lift": 118.0,
+     "finish": 235.0, "track": [
+        ("gate", 14, 0),
+        ("gate", 28, -2.3), ("barrier", 28, 2.3),
+        ("gate", 42, 2.3), ("gate", 42, -2.3),
+        ("barrier", 94, -2.6), ("gate", 94, 2.3),
+        ("gate", 136, -2.3), ("gate", 136, 2.3),
+        ("guard", 152, L(0)), ("stand", 154, L(-4)), ("stand", 154, L(5)),
+        ("crate", 168, 0),
+        ("barrel", 184, L(2)), ("helmet", 187, L(2)), ("armor", 188, L(-3), {"fire": False}),
+        ("gate", 200, -2.3), ("barrier", 200, 2.3),
+        ("guard", 214, L(-2)), ("patrol", 216, 0, {"span": 2.5}), ("stand", 217, L(5)),
+    ]},
 ]
 
 # Lateral half widths of the track objects (their volumes, see gen_track).
@@ -570,6 +585,8 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
     fields["_weaponAnimationArray"] = [ref(rig, gun) for gun, _, _ in tiers]
     # Fever mode: the screen tint, the sparks round the gun and, per fever weapon (tiers 3 to
     # 21), the gun's glow shell with its two materials.
+    # The sky list: a lift's ride shows its fourth entry.
+    fields["skybox"] = ["Sky_Day", "Sky_Desert", "Sky_Golden", "Sky_Sunset"]
     fields["_fearColor"] = FEVER_TINT
     fields["_fearParticleArray"] = [ref(ids["feverSparks"])]
     for k, stem in enumerate(FEVER_STEMS):
@@ -763,14 +780,14 @@ def pick(rnd, weighted):
     return weighted[-1][0]
 
 
-def road(theme, finish_z, past=ROAD_PAST_FINISH):
+def road(theme, finish_z, past=ROAD_PAST_FINISH, start=ROAD_START, name="Track"):
     road_end = finish_z + past
     kids = []
-    n = int(math.ceil((road_end - ROAD_START) / 10))
+    n = int(math.ceil((road_end - start) / 10))
     for k in range(n):
-        kids.append(model_node(theme["road"], pos=(0, 0, ROAD_START + 5 + 10 * k), name="Tile%02d" % k))
+        kids.append(model_node(theme["road"], pos=(0, 0, start + 5 + 10 * k), name="Tile%02d" % k))
     curbs = []
-    z = ROAD_START + 1.0
+    z = start + 1.0
     k = 0
     while z < road_end:
         for side in (-1, 1):
@@ -778,10 +795,36 @@ def road(theme, finish_z, past=ROAD_PAST_FINISH):
                 k, "L" if side < 0 else "R")))
         z += 2.0
         k += 1
-    length = road_end - ROAD_START
-    return obj("Track", layer="Track", components=[
-        comp("BoxCollider", {"size": [ROAD_HALF * 2, 0.2, length], "center": [0, -0.1, ROAD_START + length / 2]}),
+    length = road_end - start
+    return obj(name, layer="Track", components=[
+        comp("BoxCollider", {"size": [ROAD_HALF * 2, 0.2, length], "center": [0, -0.1, start + length / 2]}),
     ], children=[obj("Road", children=kids), obj("Curbs", children=curbs)])
+
+
+def lift_section(theme, lift_z, finish_z, past, upper_children):
+    """A level with a lift: the road ends in the lift's tower; the rest of the track (its rows
+    and the finish) runs on a deck one floor up, carried by pillars, with rails on both sides."""
+    floor = gen_track.FLOOR_HEIGHT
+    deck_start = lift_z + gen_track.CABIN_DEPTH
+    deck = road(theme, finish_z, past, start=deck_start, name="Deck")
+    props = []
+    z = deck_start + 6
+    while z < finish_z + past:
+        for side in (-1, 1):
+            props.append(model_node("track/deck_pillar", pos=(side * (ROAD_HALF - 0.6), 0, z)))
+        z += 18
+    z = deck_start + 1
+    while z < finish_z + past:
+        for side in (-1, 1):
+            props.append(model_node("track/deck_rail", pos=(side * (ROAD_HALF + 0.45), 0, z)))
+        z += 2
+    upper = obj("UpperFloor", pos=(0, floor, 0), children=[deck, obj("DeckProps", children=props)] + upper_children)
+    return [
+        road(theme, lift_z - 6, 10),
+        model_node("track/lift_tower", name="LiftTower", pos=(0, 0, lift_z)),
+        prefab_node(gen_track.PREFABS["lift"], name="Lift", pos=(0, 0, lift_z)),
+        upper,
+    ]
 
 
 def clamp_section(level, theme):
@@ -1020,12 +1063,22 @@ def level_scene(level):
     if theme["patch"]:
         objects.append(model_node(theme["patch"], pos=(0, 0, 140), scale=(60, 1, 46), name="Terrain"))
 
-    objects.append(road(theme, finish_z, gen_final.road_past(kind)))
     clamp, clamp_range = clamp_section(level, theme)
     sc.block(-7.5, 7.5, clamp_range[0], clamp_range[1])
-    objects.append(clamp)
-    objects.append(obj("TrackObjects", children=track_objects(level, ids)))
-    objects.append(finish_node)
+    track = track_objects(level, ids)
+    if "lift" in level:
+        lift_z = level["lift"]
+        below = [n for n in track if n.get("position", [0, 0, 0])[2] < lift_z]
+        above = [n for n in track if n.get("position", [0, 0, 0])[2] >= lift_z]
+        objects += lift_section(theme, lift_z, finish_z, gen_final.road_past(kind),
+                                [obj("TrackObjects", children=above), finish_node])
+        objects.append(clamp)
+        objects.append(obj("TrackObjectsBelow", children=below))
+    else:
+        objects.append(road(theme, finish_z, gen_final.road_past(kind)))
+        objects.append(clamp)
+        objects.append(obj("TrackObjects", children=track))
+        objects.append(finish_node)
 
     rows = side_rows(theme, rnd, sc, clamp_range, finish_z)
     near = scatter(theme, rnd, sc, theme["near"], 6.3, 10.0, -8, finish_z + 75, 70)

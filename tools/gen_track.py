@@ -199,9 +199,81 @@ def barrel():
     return model("track/barrel", kids)
 
 
+# ---- lifts ----
+# A lift carries the soldier up one floor (FLOOR_HEIGHT) onto a deck that the rest of the track
+# runs on: an open cabin on the road, a steel tower round it, the call button on the cabin's
+# back wall beside the door he leaves by.
+FLOOR_HEIGHT = 16.2055
+CABIN_WIDTH = 4.0
+CABIN_DEPTH = 3.6
+CABIN_HEIGHT = 3.0
+LIFT_STEEL = "#3c4452"
+LIFT_YELLOW = "#ffc21a"
+
+
+def lift_cabin():
+    w, d, h = CABIN_WIDTH, CABIN_DEPTH, CABIN_HEIGHT
+    kids = [
+        box("Floor", (0, 0.06, d / 2), (w, 0.12, d), "#59606c"),
+        box("FloorStripe", (0, 0.125, 0.12), (w, 0.01, 0.2), LIFT_YELLOW),
+        box("Roof", (0, h, d / 2), (w + 0.1, 0.14, d + 0.1), LIFT_STEEL),
+        box("RoofLight", (0, h - 0.08, d / 2), (1.4, 0.03, 0.5), "#fff6d0", shader="emissive"),
+    ]
+    for s, nm in ((-1, "L"), (1, "R")):
+        kids += [
+            box("Wall" + nm, (s * (w / 2 - 0.05), h / 2, d / 2), (0.1, h, d), "#9aa4b2"),
+            box("Window" + nm, (s * (w / 2 - 0.11), h * 0.6, d / 2), (0.02, 0.9, d * 0.6), "#9fd6ff", shader="emissive"),
+            box("Post" + nm, (s * (w / 2 - 0.05), h / 2, 0.05), (0.16, h, 0.16), LIFT_YELLOW),
+        ]
+    return model("track/lift_cabin", kids)
+
+
+def lift_door():
+    # Pivots on its left edge: turned -90 about y it swings open towards the deck.
+    w, h = CABIN_WIDTH - 0.2, CABIN_HEIGHT - 0.1
+    return model("track/lift_door", [
+        box("Leaf", (w / 2, h / 2, 0), (w, h, 0.08), "#c7ced8"),
+        box("Band", (w / 2, h * 0.55, -0.05), (w, 0.25, 0.02), LIFT_YELLOW),
+        box("Glass", (w / 2, h * 0.75, -0.05), (w * 0.6, 0.5, 0.02), "#9fd6ff", shader="emissive"),
+    ])
+
+
+def lift_tower():
+    """The static shaft round the cabin: four steel columns from the road to the deck with
+    cross braces, and warning stripes at the top."""
+    w, d, top = CABIN_WIDTH + 0.5, CABIN_DEPTH + 0.5, FLOOR_HEIGHT + CABIN_HEIGHT + 0.4
+    kids = []
+    for sx, nx in ((-1, "L"), (1, "R")):
+        for sz, nz in ((0, "F"), (1, "B")):
+            kids.append(box("Column" + nx + nz, (sx * w / 2, top / 2, sz * d - 0.25), (0.3, top, 0.3), LIFT_STEEL))
+        for k in range(1, 6):
+            kids.append(box("Brace%s%d" % (nx, k), (sx * w / 2, top * k / 6, d / 2 - 0.25), (0.14, 0.14, d), LIFT_STEEL))
+    for k in range(6):
+        kids.append(box("Stripe%d" % k, (-w / 2 + w * (k + 0.5) / 6, top, -0.25), (w / 6, 0.3, 0.32),
+                        LIFT_YELLOW if k % 2 == 0 else "#1e2228"))
+    return model("track/lift_tower", kids)
+
+
+def deck_pillar():
+    return model("track/deck_pillar", [
+        box("Pillar", (0, -FLOOR_HEIGHT / 2, 0), (0.9, FLOOR_HEIGHT, 0.9), "#8d939c"),
+        box("Cap", (0, -0.35, 0), (1.5, 0.5, 1.5), "#6f757e"),
+        box("Foot", (0, -FLOOR_HEIGHT + 0.2, 0), (1.5, 0.4, 1.5), "#6f757e"),
+    ])
+
+
+def deck_rail():
+    return model("track/deck_rail", [
+        box("Rail", (0, 0.9, 0), (0.08, 0.08, 2.0), "#e8ecf2"),
+        box("Mid", (0, 0.5, 0), (0.05, 0.05, 2.0), "#e8ecf2"),
+        box("Post", (0, 0.45, -0.95), (0.09, 0.9, 0.09), "#e8ecf2"),
+    ])
+
+
 def all_models():
     ms = [gate_frame(), gate_panel(), gate_plus(), road_block(), block_lamp(), weapon_crate(), pickup_glow(),
-          wall_main(), wall_piece(), barrel()]
+          wall_main(), wall_piece(), barrel(), lift_cabin(), lift_door(), lift_tower(), deck_pillar(), deck_rail(),
+          lift_button()]
     return {m["_name"]: m for m in ms}
 
 
@@ -387,12 +459,49 @@ def barrel_prefab():
     return {"root": root}
 
 
+def lift_prefab():
+    """The lift (tag "EnvoirmentTriggerTag" on the "Trigger" layer: the soldier's look-ahead sees
+    it and lowers his gun, entering its volume starts the ride). The cabin moves up with the
+    LiftController's object; the tower stays."""
+    ids = Ids(1)
+    root_id, stand_id, door_id, button_id = ids(), ids(), ids(), ids()
+    root = obj("Lift", id=root_id, tag="EnvoirmentTriggerTag", layer="Trigger", components=[
+        trigger_box((9.6, 3.0, 1.6), (0, 1.5, 0.9)),
+        comp("LiftController", {"_target1": ref(stand_id), "_liftDoor": ref(door_id),
+                                "_buttonRenderer": ref(button_id, "Press"), "_greenMaterial": "LiftButtonGreen",
+                                "_redMaterial": "LiftButtonRed", "skydegistir": True}),
+    ], children=[
+        model_node("track/lift_cabin", name="Cabin"),
+        obj("Stand", id=stand_id, pos=(0, 0, CABIN_DEPTH / 2)),
+        obj("Door", id=door_id, pos=(-(CABIN_WIDTH - 0.2) / 2, 0.05, CABIN_DEPTH - 0.05), children=[
+            model_node("track/lift_door", name="DoorLeaf")]),
+        obj("ButtonPanel", pos=(CABIN_WIDTH / 2 - 0.45, 1.4, CABIN_DEPTH - 0.12), children=[
+            model_node("track/lift_button", name="ButtonMesh", id=button_id)]),
+    ])
+    return {"root": root}
+
+
+def lift_button():
+    return {"_name": "track/lift_button", "children": [{
+        "name": "Press", "primitive": "cylinder", "segments": 16, "material": "LiftButtonRed",
+        "rotation": [90, 0, 0], "scale": [0.26, 0.04, 0.26],
+        "blendShapes": [{"name": "press", "scale": [0.9, 0.2, 0.9], "offset": [0, -0.03, 0]}]}]}
+
+
+def lift_materials():
+    return {
+        "resources/Materials/LiftButtonRed.json": {"shader": "emissive", "color": "#ff3326"},
+        "resources/Materials/LiftButtonGreen.json": {"shader": "emissive", "color": "#3dff5a"},
+    }
+
+
 PREFABS = {
     "gate": "Track/ScoreGate",
     "barrier": "Track/RoadBlock",
     "crate": "Track/WeaponCrate",
     "wallpair": "Track/WallPair",
     "barrel": "Track/Barrel",
+    "lift": "Track/Lift",
 }
 
 
@@ -403,6 +512,7 @@ def all_prefab_files():
         "resources/Track/WeaponCrate.json": weapon_crate_prefab(),
         "resources/Track/WallPair.json": wall_pair_prefab(),
         "resources/Track/Barrel.json": barrel_prefab(),
+        "resources/Track/Lift.json": lift_prefab(),
     }
 
 
@@ -411,4 +521,5 @@ def all_files():
              for name, m in all_models().items()}
     files.update(all_animation_files())
     files.update(all_prefab_files())
+    files.update(lift_materials())
     return files

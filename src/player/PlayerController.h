@@ -323,7 +323,6 @@ public:
     int _jumpCount = 0;               // cylinder jump-backs used in this run
     bool _foundSilindir = false;      // the darkening for a cylinder ahead is on
     bool liftFeverClamped = false;    // the long lift check has fired once
-    bool _liftInSight = false;        // the lift ray saw a lift last frame (one reaction per sighting)
     bool _finalTargetAtadi = false;   // a turn was taken; later turn volumes are ignored
     std::vector<eng::Ref<eng::GameObject>> weaponsToCollect;  // released cylinder weapons still collectable
     std::vector<eng::Ref<eng::GameObject>> _finalKuklas;      // final dummies in reach

@@ -186,19 +186,15 @@ void PlayerController::RayFireableControl() {
     const uint32_t mask = static_cast<uint32_t>(_rayTrigger);
 
     auto near = Physics::Raycast(*world(), origin, forward, elevatorCloseRange, mask);
-    const bool lift = near && near->collider->gameObject()->CompareTag(Tags::EnvoirmentTriggerTag);
-    if (lift) {
-        // Every frame the lift is in range the gun stays down at sprint speed; the sprint
-        // itself starts once per sighting.
+    if (near && near->collider->gameObject()->CompareTag(Tags::EnvoirmentTriggerTag)) {
+        // Asked for in every frame the lift is in range: a gun raised again while the lift is
+        // still ahead goes down again.
         fireable = false;
+        StartRoutine(ElevatorRun(true));
+        Log::Write("elevatorBeforeElevatorRun");
         _forwardSpeed = _elevatorForwardSpeed;
-        if (!_liftInSight) {
-            StartRoutine(ElevatorRun(true));
-            Log::Write("elevatorBeforeElevatorRun");
-            Log::Write("Deydi");
-        }
+        Log::Write("Deydi");
     }
-    _liftInSight = lift;
 
     if (liftFeverClamped) return;
     auto far = Physics::Raycast(*world(), origin, forward, kLongLiftRange, mask);

@@ -1,6 +1,6 @@
 // The autopilot on the levels of the track props and the fever: a fourth level played into
-// the fever and out of it at the win, and the demolition level won through its wall pairs and
-// barrels. Both through the game session the binary runs, on the shipped content.
+// the fever and out of it at the win, the demolition level won through its wall pairs and
+// barrels, and the lift level won on the deck one floor up. Both through the game session the binary runs, on the shipped content.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,8 @@ struct Played {
     bool feverOnAtEnd = true;
     bool glowOffAtEnd = false;
     int walls = 0, barrels = 0;
+    int floor = 0;
+    float y = 0;
     int feverFrames = 0;  // frames of the run with the fever on
 };
 
@@ -57,6 +59,8 @@ Played Play(const char* scene, int sceneIndex, int level) {
     r.barrels = ui->barrelsBlown;
     if (PlayerController* p = s.player()) {
         r.feverRuns = p->feverRuns;
+        r.floor = p->_floor;
+        r.y = p->transform()->position().y;
         r.feverSeconds = p->feverSeconds;
         r.feverOnAtEnd = p->fearOn;
         const PlayerController::FeverRow row = p->FeverWeaponRow(p->WeaponLevel - 3);
@@ -85,4 +89,13 @@ TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndBarrels) {
     EXPECT_GE(r.walls, 2) << "one wall of each pair at least";
     EXPECT_GE(r.barrels, 1);
     EXPECT_EQ(r.feverRuns, 0) << "level 9 is no fever level";
+}
+
+TEST(PropsPlay, TheLiftLevelIsWonOneFloorUp) {
+    const Played r = Play("Level10", 9, 10);
+    ASSERT_TRUE(r.ended);
+    EXPECT_TRUE(r.won);
+    EXPECT_EQ(r.floor, 1);
+    EXPECT_GE(r.y, 16.2f) << "on the deck (a heavy gun lifts him a little more)";
+    EXPECT_LT(r.y, 16.6f);
 }

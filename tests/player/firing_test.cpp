@@ -311,9 +311,14 @@ TEST_F(FiringTest, LiftRaysLowerTheGunNearAndReportALiftFarAhead) {
     auto lines = Log::EndCapture();
     EXPECT_FALSE(player->fireable);
     EXPECT_FLOAT_EQ(player->_forwardSpeed, 13.0f);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("elevatorBeforeElevatorRun")), 1)
-        << "one sprint per sighting, not one per frame";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("elevatorBeforeElevatorRun")), 5)
+        << "the sprint is asked for in every frame the lift is in range";
     EXPECT_EQ(lift->reported, 1);
+    // A gun raised again while the lift is still ahead goes down again at once.
+    player->StartRoutine(player->ElevatorRun(false));
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FALSE(player->fireable);
+    EXPECT_TRUE(player->_isRunning);
 }
 
 TEST_F(FiringTest, ClosestEnemyAmongThoseWithABoxCollider) {
