@@ -17,6 +17,7 @@
 #include "app/Bot.h"
 #include "app/GameSession.h"
 #include "barrier/BarrierPuff.h"
+#include "barrier/LiftController.h"
 #include "boot/Kontrol.h"
 #include "boot/progress_keys.h"
 #include "enemy/EnemyController.h"
@@ -185,8 +186,11 @@ TEST_P(FightLevel, TrackObjectsAreVolumesTheSoldierMeetsAndBulletsFlyThrough) {
             EXPECT_GE(b.min().x, -kRoadHalf);
             EXPECT_LE(b.max().x, kRoadHalf);
             EXPECT_GE(b.size().x, 1.5f) << "too narrow to aim for or to read";
-            EXPECT_LE(b.min().y, 0.2f);
-            EXPECT_GE(b.max().y, kSoldierHeight * 0.7f);
+            // On the road, or on a deck a lift carries him up to.
+            const float floor = Tolvane::Barrier::LiftController::kFloorHeight;
+            const float ground = std::round(b.min().y / floor) * floor;
+            EXPECT_LE(b.min().y - ground, 0.2f);
+            EXPECT_GE(b.max().y - ground, kSoldierHeight * 0.7f);
         }
     }
     // A gate bursts when taken: its puff effect is wired.
