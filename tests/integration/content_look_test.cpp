@@ -4,6 +4,8 @@
 // and a rendered frame looks like the game (sky on top, a bright picture, the soldier in it).
 #include <gtest/gtest.h>
 
+#include "barrier/LiftController.h"
+
 #include <stb_image.h>
 
 #include <algorithm>
@@ -102,8 +104,11 @@ void ExpectReachable(GameObject* volume, int playerLayer, float left, float righ
     const Bounds b = BoxOf(box);
     EXPECT_LE(b.min().x, left);
     EXPECT_GE(b.max().x, right);
-    EXPECT_LE(b.min().y, 0.2f);
-    EXPECT_GE(b.max().y, kSoldierHeight * 0.5f);
+    // On the road, or on a deck a lift carries him up to.
+    const float floor = Tolvane::Barrier::LiftController::kFloorHeight;
+    const float ground = std::round(b.min().y / floor) * floor;
+    EXPECT_LE(b.min().y - ground, 0.2f);
+    EXPECT_GE(b.max().y - ground, kSoldierHeight * 0.5f);
 }
 
 }  // namespace
@@ -187,15 +192,23 @@ TEST_P(LevelScene, SoldierStartsOnTheRoadFacingHisFinish) {
     ASSERT_TRUE(player->_hand);
     EXPECT_TRUE(player->_hand->IsChildOf(go->transform()));
 
-    // The road runs under him from behind the start to past the finish.
-    bool road = false;
+    // The road runs under him from behind the start to past the finish: one Track collider, or
+    // the road up to a lift and the deck one floor up after it (the cabin bridges the gap).
+    const float floor = Tolvane::Barrier::LiftController::kFloorHeight;
+    std::vector<std::pair<float, float>> spans;
     for (BoxCollider* box : AllOf<BoxCollider>(q.world)) {
         if (box->isTrigger || Layers::LayerToName(box->gameObject()->layer) != "Track") continue;
         const Bounds b = BoxOf(box);
-        road = road || (b.min().z <= -5 && b.max().z >= finishZ + 5 && b.min().x <= -4.8f && b.max().x >= 4.8f &&
-                        std::fabs(b.max().y) < 0.05f);
+        const float level = std::round(b.max().y / floor) * floor;
+        if (b.min().x <= -4.8f && b.max().x >= 4.8f && std::fabs(b.max().y - level) < 0.05f)
+            spans.emplace_back(b.min().z, b.max().z);
     }
-    EXPECT_TRUE(road) << "no Track collider covers the road from the start to past the finish";
+    std::sort(spans.begin(), spans.end());
+    float reached = -5.0f;
+    for (const auto& [z0, z1] : spans)
+        if (z0 <= reached + 4.0f) reached = std::max(reached, z1);
+    EXPECT_TRUE(!spans.empty() && spans.front().first <= -5.0f && reached >= finishZ + 5)
+        << "no Track collider covers the road from the start to past the finish";
 }
 
 TEST_P(LevelScene, FinishAndClampVolumesAreWhereTheSoldierRuns) {
