@@ -4,8 +4,6 @@
 // and a rendered frame looks like the game (sky on top, a bright picture, the soldier in it).
 #include <gtest/gtest.h>
 
-#include "barrier/LiftController.h"
-
 #include <stb_image.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "barrier/LiftController.h"
 #include "boot/Kontrol.h"
 #include "boot/LevelManager.h"
 #include "boot/LevelPrefabScript.h"
