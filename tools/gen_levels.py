@@ -337,7 +337,7 @@ LEVELS = [
         ("gate", 56, 0),
         ("wallpair", 76, 0),
         ("gate", 92, -2.3), ("barrier", 92, 2.3),
-        ("barrel", 106, L(0)), ("guard", 109, L(0)), ("stand", 109, L(-5)), ("stand", 110, L(4)),
+        ("barrel", 106, L(0)), ("guard", 109, L(0)), ("stand", 109, L(-5), {"knife": True}), ("stand", 110, L(4)),
         ("barrel", 156, L(-2)), ("helmet", 159, L(-2)), ("armor", 159, L(2), {"fire": False}),
         ("crate", 172, 0),
         ("wallpair", 190, 0),
@@ -356,7 +356,7 @@ LEVELS = [
         ("guard", 57, L(0)), ("stand", 59, L(5)),
         ("barrier", 94, -2.6), ("gate", 94, 2.3),
         ("gate", 136, -2.3), ("gate", 136, 2.3),
-        ("guard", 152, L(0)), ("stand", 154, L(-4)), ("stand", 154, L(5)),
+        ("guard", 152, L(0)), ("stand", 154, L(-4), {"knife": True}), ("stand", 154, L(5)),
         ("crate", 168, 0),
         ("barrel", 184, L(2)), ("helmet", 187, L(2)), ("armor", 188, L(-3), {"fire": False}),
         ("gate", 200, -2.3), ("barrier", 200, 2.3),
@@ -1006,7 +1006,15 @@ def enemy_node(kind, z, x, opts):
         return [soldier_enemy("March", (x, 0, z), 180,
                               {"_forward": True, "_forwardDistance": opts.get("span", 5.0), "_leftX": x, "_rightX": x})]
     name = {"stand": "Sentry", "guard": "Guard", "helmet": "Helmeted", "armor": "Armoured"}[kind]
-    return [soldier_enemy(name, (x, 0, z), 180, {"_fireable": fire})]
+    n = soldier_enemy(name, (x, 0, z), 180, {"_fireable": fire})
+    if opts.get("knife"):
+        # A knife volume in front of him: running into it while he stands finishes him up close.
+        n["children"] = n.get("children", []) + [obj("KnifeVolume", pos=(0, 1.0, 1.3), tag="KnifeTrigger",
+                                                     layer="Trigger", components=[
+            comp("BoxCollider", {"isTrigger": True, "size": [1.8, 2.0, 0.6]}),
+            comp("KnifeTrigger"),
+        ])]
+    return [n]
 
 
 def track_objects(level, ids):
