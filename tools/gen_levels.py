@@ -349,6 +349,7 @@ LEVELS = [
     # Up the lift: the soldier lowers his gun and sprints into the cabin, rides one floor up
     # and fights on along a deck above the camp to the finish.
     {"name": "Level10", "final": "targets", "theme": "blossom", "seed": 1010, "clamp_z": 72.0, "lift": 118.0,
+     "spikes": 225.0,
      "finish": 235.0, "track": [
         ("gate", 14, 0),
         ("gate", 28, -2.3), ("barrier", 28, 2.3),
@@ -1075,6 +1076,9 @@ def level_scene(level):
     clamp, clamp_range = clamp_section(level, theme)
     sc.block(-7.5, 7.5, clamp_range[0], clamp_range[1])
     track = track_objects(level, ids)
+    if "spikes" in level:
+        # The slide under the spikes into the final stage.
+        track.append(prefab_node(gen_track.PREFABS["spikes"], name="Spikes", pos=(0, 0, level["spikes"])))
     if "lift" in level:
         lift_z = level["lift"]
         below = [n for n in track if n.get("position", [0, 0, 0])[2] < lift_z]

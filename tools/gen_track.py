@@ -270,10 +270,37 @@ def deck_rail():
     ])
 
 
+# ---- rotating spikes ----
+# A spiked rotor over the road, low enough that the soldier must slide under it: the "Diken"
+# volume before it starts his slide into the final stage.
+SPIKE_HEIGHT = 1.55
+
+
+def spike_rotor():
+    kids = [cyl("Hub", (0, 0, 0), 0.5, 0.35, "#3c4452", prim="cylinder:16")]
+    for k in range(4):
+        a = k * 90
+        import math as _m
+        dx, dz = _m.sin(_m.radians(a)), _m.cos(_m.radians(a))
+        kids.append(box("Arm%d" % k, (dx * 2.3, 0, dz * 2.3), (0.22 + abs(dx) * 4.4, 0.18, 0.22 + abs(dz) * 4.4), "#8d939c"))
+        for j in range(4):
+            r = 0.9 + j * 1.05
+            kids.append(node("Spike%d_%d" % (k, j), "cone", (dx * r, -0.25, dz * r), (0.22, 0.35, 0.22), "#e5322d",
+                             rot=(180, 0, 0)))
+    return model("track/spike_rotor", kids)
+
+
+def spike_post():
+    return model("track/spike_post", [
+        box("Post", (0, (SPIKE_HEIGHT + 0.3) / 2, 0), (0.3, SPIKE_HEIGHT + 0.3, 0.3), "#3c4452"),
+        box("Stripe", (0, SPIKE_HEIGHT - 0.2, 0), (0.32, 0.25, 0.32), "#ffc21a"),
+    ])
+
+
 def all_models():
     ms = [gate_frame(), gate_panel(), gate_plus(), road_block(), block_lamp(), weapon_crate(), pickup_glow(),
           wall_main(), wall_piece(), barrel(), lift_cabin(), lift_door(), lift_tower(), deck_pillar(), deck_rail(),
-          lift_button()]
+          lift_button(), spike_rotor(), spike_post()]
     return {m["_name"]: m for m in ms}
 
 
@@ -495,6 +522,20 @@ def lift_materials():
     }
 
 
+def spikes_prefab():
+    """The slide into the final stage: a "Diken" volume across the road, and the spinning rotor
+    (DonenDiken) he slides under just behind it."""
+    root = obj("Spikes", tag="Diken", layer="Trigger", components=[
+        trigger_box((9.6, 3.0, 1.0), (0, 1.5, 0)),
+    ], children=[
+        obj("Rotor", pos=(0, SPIKE_HEIGHT + 0.45, 4.0), components=[comp("DonenDiken")], children=[
+            model_node("track/spike_rotor", name="Blades")]),
+        model_node("track/spike_post", name="PostL", pos=(-4.9, 0, 4.0)),
+        model_node("track/spike_post", name="PostR", pos=(4.9, 0, 4.0)),
+    ])
+    return {"root": root}
+
+
 PREFABS = {
     "gate": "Track/ScoreGate",
     "barrier": "Track/RoadBlock",
@@ -502,6 +543,7 @@ PREFABS = {
     "wallpair": "Track/WallPair",
     "barrel": "Track/Barrel",
     "lift": "Track/Lift",
+    "spikes": "Track/Spikes",
 }
 
 
@@ -513,6 +555,7 @@ def all_prefab_files():
         "resources/Track/WallPair.json": wall_pair_prefab(),
         "resources/Track/Barrel.json": barrel_prefab(),
         "resources/Track/Lift.json": lift_prefab(),
+        "resources/Track/Spikes.json": spikes_prefab(),
     }
 
 
