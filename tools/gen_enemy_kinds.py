@@ -17,6 +17,11 @@ Writes:
   resources/Enemies/TrenchEnemy.json        a trench enemy behind sandbags, leaning out by Yon
   models/rope_post.json, models/rope_line.json, models/rope_anchor.json, animations/enemy_rope*.json,
   resources/Enemies/RopeEnemySag.json, RopeEnemySol.json   the rope enemy and his rope set-up
+  models/scout_tower*.json, animations/enemy_scout*.json,
+  resources/Enemies/ScoutTower.json         a lookout with a scout, its charge and two barrels
+  models/enemy_boss.json, animations/enemy_boss*.json,
+  resources/Enemies/Boss.json               the boss: a giant with a sledgehammer
+  resources/Enemies/BossSection.json        the boss or, by remote "hardFail", two soldiers
 
 Sizes are in metres; every enemy stands on y = 0 and faces +z in its own frame.
 """
@@ -31,7 +36,7 @@ import gen_common  # noqa: E402
 import gen_enemies as E  # noqa: E402
 from gen_enemies import (ANIM, BAR, BONES, ENEMY, FOOT, HITBOX, HULL, MODEL, ROOT, WEAPON,  # noqa: E402
                          bone_override, box, bevel, clip, component, cyl, group, health_bar, hull_points,
-                         muzzle_flash, node, with_low)
+                         muzzle_flash, node, wedge, with_low)
 
 # ---------------------------------------------------------------------------------------------
 # Models
@@ -492,7 +497,7 @@ def rope_controller():
             {"name": "Climb", "clip": "enemy_rope_climb"},
             {"name": "Aim", "clip": "enemy_rope_aim"},
             {"name": "Fire", "clip": "enemy_rope_fire"},
-            {"name": "APose", "clip": "enemy_apose"},
+            {"name": "APose", "clip": "enemy_rope_apose"},
         ],
         "defaultState": "Hang",
         "transitions": [
@@ -538,6 +543,303 @@ def rope_prefab(side):
     return {"root": enemy}
 
 
+# ---------------------------------------------------------------------------------------------
+# Scout tower: four legs, a platform at TOWER_DECK, a roof; the charge (red crates) between the
+# legs carries the tower's "BombTower" box; the scout stands on the deck. Broken: its planks.
+# ---------------------------------------------------------------------------------------------
+
+TOWER_DECK = 3.3
+WOOD, WOOD_DARK, WOOD_LIGHT = "#8a5a2e", "#5e3b1c", "#b07a44"
+LEG_XZ = ((-0.85, -0.85), (0.85, -0.85), (-0.85, 0.85), (0.85, 0.85))
+
+
+def scout_tower():
+    kids = [box("Leg%d" % i, (x, TOWER_DECK / 2, z), (0.18, TOWER_DECK, 0.18), WOOD_DARK)
+            for i, (x, z) in enumerate(LEG_XZ)]
+    kids += [
+        box("BraceF", (0, 1.6, -0.85), (1.9, 0.1, 0.08), WOOD, rot=(0, 0, 35)),
+        box("BraceB", (0, 1.6, 0.85), (1.9, 0.1, 0.08), WOOD, rot=(0, 0, -35)),
+        box("BraceL", (-0.85, 1.6, 0), (0.08, 0.1, 1.9), WOOD, rot=(35, 0, 0)),
+        box("BraceR", (0.85, 1.6, 0), (0.08, 0.1, 1.9), WOOD, rot=(-35, 0, 0)),
+        box("Deck", (0, TOWER_DECK, 0), (2.2, 0.14, 2.2), WOOD_LIGHT),
+        box("RailF", (0, TOWER_DECK + 0.5, -1.05), (2.2, 0.08, 0.08), WOOD_DARK),
+        box("RailL", (-1.05, TOWER_DECK + 0.5, 0), (0.08, 0.08, 2.2), WOOD_DARK),
+        box("RailR", (1.05, TOWER_DECK + 0.5, 0), (0.08, 0.08, 2.2), WOOD_DARK),
+        box("Plank", (0, TOWER_DECK + 0.3, -1.06), (2.2, 0.34, 0.04), WOOD),
+        box("PostFL", (-1.05, TOWER_DECK + 1.2, -1.05), (0.1, 2.4, 0.1), WOOD_DARK),
+        box("PostFR", (1.05, TOWER_DECK + 1.2, -1.05), (0.1, 2.4, 0.1), WOOD_DARK),
+        box("PostBL", (-1.05, TOWER_DECK + 1.2, 1.05), (0.1, 2.4, 0.1), WOOD_DARK),
+        box("PostBR", (1.05, TOWER_DECK + 1.2, 1.05), (0.1, 2.4, 0.1), WOOD_DARK),
+        wedge("Roof", (0, TOWER_DECK + 2.6, 0), (2.6, 0.6, 2.6), "#6b7a3a"),
+    ]
+    return {"children": kids}
+
+
+def tower_charge():
+    red, band = "#c4262e", "#f2c230"
+    return {"children": [
+        bevel("CrateA", (-0.25, 0.35, 0), (0.5, 0.7, 0.5), red, amount=0.08),
+        bevel("CrateB", (0.28, 0.3, 0.05), (0.48, 0.6, 0.48), red, amount=0.08),
+        bevel("CrateC", (0.0, 0.95, 0.0), (0.5, 0.5, 0.5), red, amount=0.08),
+        bevel("CrateD", (0.0, 1.45, 0.0), (0.44, 0.5, 0.44), red, amount=0.08),
+        box("MarkD", (0.0, 1.45, -0.225), (0.2, 0.2, 0.02), band),
+        box("BandA", (-0.25, 0.35, -0.255), (0.5, 0.1, 0.02), band),
+        box("BandB", (0.28, 0.3, -0.245), (0.48, 0.1, 0.02), band),
+        box("Mark", (0.0, 0.95, -0.255), (0.22, 0.22, 0.02), band),
+        cyl("Fuse", (0.0, 1.78, 0.0), 0.04, 0.2, "#222222"),
+    ]}
+
+
+TOWER_PIECES = [("Leg%d" % i, (x, TOWER_DECK / 2, z), (0.18, TOWER_DECK, 0.18), WOOD_DARK) for i, (x, z) in
+                enumerate(LEG_XZ)] + [
+    ("DeckA", (-0.55, TOWER_DECK, 0), (1.1, 0.14, 2.2), WOOD_LIGHT),
+    ("DeckB", (0.55, TOWER_DECK, 0), (1.1, 0.14, 2.2), WOOD_LIGHT),
+    ("Plank", (0, TOWER_DECK + 0.3, -1.06), (2.2, 0.34, 0.04), WOOD),
+    ("RoofA", (-0.65, TOWER_DECK + 2.6, 0), (1.3, 0.12, 2.6), "#6b7a3a"),
+    ("RoofB", (0.65, TOWER_DECK + 2.6, 0), (1.3, 0.12, 2.6), "#6b7a3a"),
+    ("RailL", (-1.05, TOWER_DECK + 0.5, 0), (0.08, 0.08, 2.2), WOOD_DARK),
+    ("RailR", (1.05, TOWER_DECK + 0.5, 0), (0.08, 0.08, 2.2), WOOD_DARK),
+]
+
+
+def tower_broken():
+    return {"children": [box(n, p, sz, c) for n, p, sz, c in TOWER_PIECES]}
+
+
+def scout_controller():
+    def t(frm, to, dur, cond):
+        return {"from": frm, "to": to, "duration": dur, "conditions": cond}
+    return {
+        "_comment": "The scout on his tower: FirePos aims and fires (set every frame while he does), Die throws "
+                    "him off as the tower breaks.",
+        "parameters": [{"name": "FirePos", "type": "trigger"}, {"name": "Die", "type": "trigger"}],
+        "states": [
+            {"name": "Watch", "clip": "enemy_idle_watch"},
+            {"name": "Aim", "clip": "enemy_fire"},
+            {"name": "Fall", "clip": "enemy_apose"},
+        ],
+        "defaultState": "Watch",
+        "transitions": [
+            t("Any State", "Fall", 0.05, [{"parameter": "Die", "mode": "If"}]),
+            t("Watch", "Aim", 0.15, [{"parameter": "FirePos", "mode": "If"}]),
+        ],
+    }
+
+
+SCOUT, CHARGE, NORMAL, BROKEN, LANDING, BARREL_A, BARREL_B = 30, 31, 32, 33, 34, 35, 36
+
+
+def tower_prefab():
+    scout_model = {"id": MODEL, "model": "enemy_rope_soldier", "name": "Model",
+                   "overrides": [bone_override(b) for b in BONES] + weapon_overrides()}
+    for o in scout_model["overrides"]:
+        for c in o.get("addComponents", []):
+            if c["type"] == "EnemyColliderParent":
+                o["addComponents"].remove(c)
+                break
+    scout = {"id": SCOUT, "name": "Scout", "position": [0, TOWER_DECK + 0.07, -0.3], "components": [
+        component("Animator", {"controller": "enemy_scout"}, ANIM),
+        component("MeshCollider", {"convex": True, "points": hull_points()}, HULL),
+    ], "children": [scout_model]}
+    pieces = [{"path": n, "layer": "Debris", "addComponents": [
+        component("Rigidbody", {"mass": 2.0, "isKinematic": True, "useGravity": False, "angularDrag": 0.3}),
+        component("BoxCollider", {"size": list(sz)})]} for n, _, sz, _ in TOWER_PIECES]
+    fields = {
+        "_mainBone": {"ref": MODEL, "path": BONES["Hips"]},
+        "_anim": {"ref": ANIM},
+        "_enemyFireParticle": {"ref": MODEL, "path": WEAPON + "/Muzzle"},
+        "_normalKule": {"ref": NORMAL},
+        "_parcalanmisKule": {"ref": BROKEN},
+        "_bombBarrel": [{"ref": BARREL_A}, {"ref": BARREL_B}],
+        "_meshCollider": {"ref": HULL},
+        "_diePositon": {"ref": LANDING},
+        "_weaponBody": {"ref": MODEL, "path": WEAPON},
+    }
+    return {"root": {
+        "id": ROOT, "name": "ScoutTower", "tag": "BombTower", "layer": "Enemy",
+        "comment": "Scout tower. The root's box is the charge (tag BombTower): one bullet on it blows the tower "
+                   "apart, sets off the first barrel and throws the scout down to Landing.",
+        "components": [
+            component("ScoutTowerController", fields, ENEMY),
+            component("BoxCollider", {"center": [0, 0.95, 0], "size": [1.3, 1.9, 1.1]}, CHARGE),
+        ],
+        "children": [
+            {"id": NORMAL, "name": "Tower", "children": [
+                {"model": "scout_tower", "name": "Frame"},
+                {"model": "tower_charge", "name": "Charge"},
+            ]},
+            {"id": BROKEN, "name": "Broken", "active": False, "children": [
+                {"model": "scout_tower_broken", "name": "Pieces", "overrides": pieces}]},
+            scout,
+            {"id": LANDING, "name": "Landing", "position": [1.6, -TOWER_DECK, -1.4]},
+            {"id": BARREL_A, "prefab": "Track/Barrel", "name": "BarrelA", "position": [1.5, 0, -0.4]},
+            {"id": BARREL_B, "prefab": "Track/Barrel", "name": "BarrelB", "position": [-1.5, 0, -0.4]},
+        ],
+    }}
+
+
+# ---------------------------------------------------------------------------------------------
+# The boss: the soldier's body, 1.7 times as big, broad and armoured, with a sledgehammer.
+# ---------------------------------------------------------------------------------------------
+
+BOSS_SCALE = 1.7
+BOSS_COLORS = {E.C["uniform"]: "#3b2a2a", E.C["uniform_dark"]: "#231818", E.C["red"]: "#ff5a1f",
+               E.C["balaclava"]: "#1a1010", E.C["armor"]: "#5b5f66", E.C["armor_dark"]: "#3c3f45"}
+
+
+def hammer():
+    return group("Weapon", pos=(0, 0.0, 0.04), rot=(0, 0, 0), children=[
+        cyl("Haft", (0, 0, 0.35), 0.07, 1.1, "#6e3d1f", rot=(90, 0, 0)),
+        box("Grip", (0, 0, -0.05), (0.09, 0.09, 0.25), "#1a1a1a"),
+        bevel("Head", (0, 0, 0.92), (0.42, 0.3, 0.3), "#3a3d44", amount=0.15),
+        box("Band", (0, 0, 0.92), (0.44, 0.08, 0.32), "#ff5a1f"),
+    ])
+
+
+def boss_model():
+    m = E.enemy_soldier()
+    recolor(m, BOSS_COLORS)
+    find(m, BONES["Spine"] + "/Armor")["active"] = True
+    hand = find(m, E.HAND)
+    hand["children"] = [c for c in hand["children"] if c["name"] not in ("Weapon", "WeaponPatrolPose")] + [hammer()]
+    spine = find(m, BONES["Spine"])
+    spine["children"] += [
+        bevel("PadL", (-0.3, 0.44, 0), (0.24, 0.14, 0.3), "#5b5f66", amount=0.3),
+        bevel("PadR", (0.3, 0.44, 0), (0.24, 0.14, 0.3), "#5b5f66", amount=0.3),
+        box("Belly", (0, 0.1, 0.02), (0.5, 0.24, 0.28), "#3b2a2a"),
+    ]
+    head = find(m, BONES["Head"])
+    head["children"] += [box("Horn", (0, 0.34, 0.02), (0.06, 0.1, 0.2), "#ff5a1f")]
+    return m
+
+
+def boss_idle():
+    hold = {"UpperArmR": ("abs", (-20, -10, 10)), "LowerArmR": ("abs", (-50, 0, 0)),
+            "UpperArmL": ("abs", (-10, 10, -15)), "LowerArmL": ("abs", (-30, 0, 0))}
+    a = dict(hold, Spine=(6, 0, 0), Head=(-6, 0, 0), UpperLegL=(-8, 0, -6), UpperLegR=(-8, 0, 6))
+    b = dict(hold, Spine=(9, 0, 0), Head=(-8, 0, 0), UpperLegL=(-8, 0, -6), UpperLegR=(-8, 0, 6))
+    return clip(1.8, [(0.0, a), (0.9, b), (1.8, a)], hips=[(0, (0, -0.03, 0)), (0.9, (0, -0.06, 0)), (1.8, (0, -0.03, 0))],
+                comment="The boss waits, hammer on his shoulder, breathing heavily.")
+
+
+def boss_strike():
+    up = {"UpperArmR": ("abs", (-170, 0, 0)), "LowerArmR": ("abs", (-40, 0, 0)),
+          "UpperArmL": ("abs", (-160, 0, 0)), "LowerArmL": ("abs", (-40, 0, 0)), "Spine": (-18, 0, 0),
+          "Head": (-10, 0, 0), "UpperLegL": (-20, 0, -6), "UpperLegR": (10, 0, 6), "LowerLegL": (25, 0, 0)}
+    down = {"UpperArmR": ("abs", (-60, 0, 0)), "LowerArmR": ("abs", (-10, 0, 0)),
+            "UpperArmL": ("abs", (-55, 0, 0)), "LowerArmL": ("abs", (-10, 0, 0)), "Spine": (35, 0, 0),
+            "Head": (10, 0, 0), "UpperLegL": (-45, 0, -6), "UpperLegR": (15, 0, 6), "LowerLegL": (50, 0, 0)}
+    rest = {"UpperArmR": ("abs", (-20, -10, 10)), "LowerArmR": ("abs", (-50, 0, 0)),
+            "UpperArmL": ("abs", (-10, 10, -15)), "LowerArmL": ("abs", (-30, 0, 0)), "Spine": (6, 0, 0),
+            "Head": (-6, 0, 0), "UpperLegL": (-8, 0, -6), "UpperLegR": (-8, 0, 6), "LowerLegL": (0, 0, 0)}
+    c = clip(1.3, [(0.0, rest), (0.45, up), (0.62, up), (0.75, down), (1.0, down), (1.3, rest)], loop=False,
+             hips=[(0, (0, -0.03, 0)), (0.45, (0, 0.04, -0.1)), (0.75, (0, -0.22, 0.25)), (1.3, (0, -0.03, 0))],
+             comment="The strike: the hammer swung up over his head and smashed down; it lands at 0.75 s.", ease=0.6)
+    c["events"] = [{"time": 0.75, "function": "HitPlayerControl"}]
+    return c
+
+
+def boss_win():
+    arms = {"UpperArmR": ("abs", (-160, 0, 20)), "LowerArmR": ("abs", (-20, 0, 0)),
+            "UpperArmL": ("abs", (-160, 0, -20)), "LowerArmL": ("abs", (-20, 0, 0))}
+    a = dict(arms, Spine=(-10, 0, 0), Head=(-20, 0, 0))
+    b = dict(arms, Spine=(-14, 0, 0), Head=(-25, 0, 0))
+    return clip(0.8, [(0.0, a), (0.4, b), (0.8, a)], hips=[(0, (0, 0, 0)), (0.4, (0, 0.06, 0)), (0.8, (0, 0, 0))],
+                comment="He roars over the fallen soldier, hammer raised.")
+
+
+def boss_death():
+    fall = {"Spine": (-30, 0, 0), "Head": (-30, 0, 0), "UpperArmR": ("abs", (-150, 0, 40)),
+            "UpperArmL": ("abs", (-150, 0, -40)), "UpperLegL": (-70, 0, -10), "UpperLegR": (-70, 0, 10),
+            "LowerLegL": (60, 0, 0), "LowerLegR": (60, 0, 0), "Hips": (0, 0, 0)}
+    c = clip(1.0, [(0.0, {k: (0, 0, 0) if not isinstance(v, tuple) or v[0] != "abs" else ("abs", (-20, -10, 10))
+                          for k, v in fall.items()}), (0.35, dict(fall, Spine=(20, 0, 0))), (1.0, fall)], loop=False,
+             comment="Shot down: he staggers and topples backwards, and stays down.", ease=0.6)
+    c["curves"].insert(0, {"path": "Model/Hips", "position": E.keys(
+        [(0, (0, E.HIP_Y, 0)), (0.35, (0, E.HIP_Y - 0.1, 0.1)), (1.0, (0, 0.18, 0.75))], 0.6),
+        "rotation": E.keys([(0, (0, 0, 0)), (0.35, (-10, 0, 0)), (1.0, (-85, 0, 0))], 0.6)})
+    c["curves"] = [cv for cv in c["curves"] if not (cv["path"] == "Model/Hips" and "position" not in cv)]
+    return c
+
+
+def boss_controller():
+    def t(frm, to, dur, cond=None, **kw):
+        d = {"from": frm, "to": to, "duration": dur}
+        d.update(kw)
+        if cond:
+            d["conditions"] = cond
+        return d
+    return {
+        "_comment": "The boss: Hit strikes (set every frame while the soldier is within 12 m; the strike's event "
+                    "calls HitPlayerControl), Win roars after a landed strike, Death topples him; BossHit (1 or 2) "
+                    "is set by every hit.",
+        "parameters": [
+            {"name": "Hit", "type": "trigger"},
+            {"name": "Win", "type": "trigger"},
+            {"name": "Death", "type": "trigger"},
+            {"name": "BossHit", "type": "int", "default": 0},
+        ],
+        "states": [
+            {"name": "Idle", "clip": "enemy_boss_idle"},
+            {"name": "Strike", "clip": "enemy_boss_strike"},
+            {"name": "Win", "clip": "enemy_boss_win"},
+            {"name": "Death", "clip": "enemy_boss_death"},
+        ],
+        "defaultState": "Idle",
+        "transitions": [
+            t("Any State", "Death", 0.1, [{"parameter": "Death", "mode": "If"}]),
+            t("Any State", "Win", 0.2, [{"parameter": "Win", "mode": "If"}]),
+            t("Idle", "Strike", 0.1, [{"parameter": "Hit", "mode": "If"}]),
+            t("Strike", "Idle", 0.1, hasExitTime=True, exitTime=1),
+        ],
+    }
+
+
+BOSS_HIT = 40
+
+
+def boss_prefab():
+    bar = health_bar()
+    bar["position"] = [0, 2.35 * BOSS_SCALE + 0.2, 0]
+    bar["scale"] = 0.016
+    fields = {"_enemyType": "Boss", "_anim": {"ref": ANIM}, "_healthUI": {"ref": BAR},
+              "_healthText": {"ref": BAR, "path": "Text"}, "_healthFill": {"ref": BAR, "path": "Fill"},
+              "coll": {"ref": BOSS_HIT}}
+    return {"root": {
+        "id": ROOT, "name": "Boss", "layer": "Enemy",
+        "comment": "The boss: a melee giant. Within 12 m he turns to the soldier and swings his hammer; a strike "
+                   "landing within 4.3 m loses the level unless the soldier is in fever mode.",
+        "components": [
+            component("BossController", fields, ENEMY),
+            component("BoxCollider", {"isTrigger": True, "center": [0, 0.4, 0], "size": [1.4, 0.8, 1.4]}, FOOT),
+            component("Animator", {"controller": "enemy_boss"}, ANIM),
+        ],
+        "children": [
+            {"id": MODEL, "model": "enemy_boss", "name": "Model", "scale": BOSS_SCALE},
+            {"name": "HitBox", "tag": "Enemy", "layer": "Enemy", "components": [
+                component("BoxCollider", {"center": [0, 1.9, 0], "size": [1.3, 3.0, 1.0]}, BOSS_HIT)]},
+            bar,
+        ],
+    }}
+
+
+def boss_section():
+    """The boss, or two soldiers where remote settings ask for the normal variant."""
+    return {"root": {
+        "name": "BossSection", "components": [
+            component("BossControllerRemote", {"_bossMode": {"ref": 2}, "_normalMode": {"ref": 3}})],
+        "children": [
+            {"id": 2, "name": "BossMode", "children": [{"prefab": "Enemies/Boss", "rotation": [0, 180, 0]}]},
+            {"id": 3, "name": "NormalMode", "active": False, "children": [
+                {"prefab": "Enemies/EnemySoldier", "name": "GuardA", "position": [-1.2, 0, 0], "rotation": [0, 180, 0],
+                 "overrides": [{"path": "", "component": "EnemyController", "fields": {"_fireable": True}}]},
+                {"prefab": "Enemies/EnemySoldierHelmet", "name": "GuardB", "position": [1.2, 0, 1.0],
+                 "rotation": [0, 180, 0]},
+            ]},
+        ],
+    }}
+
+
 def all_files():
     return {
         "models/riot_shield.json": riot_shield(),
@@ -574,8 +876,23 @@ def all_files():
         "animations/enemy_rope_climb.clip.json": rope_climb(),
         "animations/enemy_rope_aim.clip.json": rope_aim(False),
         "animations/enemy_rope_fire.clip.json": rope_aim(True),
+        "animations/enemy_rope_apose.clip.json": at_slider(E.apose(), [(0, POST_TOP), (0.2, POST_TOP)],
+                                                           [(0, POST_TOP), (0.2, POST_TOP)]),
         "resources/Enemies/RopeEnemySag.json": rope_prefab("Sag"),
         "resources/Enemies/RopeEnemySol.json": rope_prefab("Sol"),
+        "models/scout_tower.json": scout_tower(),
+        "models/scout_tower_broken.json": tower_broken(),
+        "models/tower_charge.json": tower_charge(),
+        "animations/enemy_scout.controller.json": scout_controller(),
+        "resources/Enemies/ScoutTower.json": tower_prefab(),
+        "models/enemy_boss.json": boss_model(),
+        "animations/enemy_boss.controller.json": boss_controller(),
+        "animations/enemy_boss_idle.clip.json": boss_idle(),
+        "animations/enemy_boss_strike.clip.json": boss_strike(),
+        "animations/enemy_boss_win.clip.json": boss_win(),
+        "animations/enemy_boss_death.clip.json": boss_death(),
+        "resources/Enemies/Boss.json": boss_prefab(),
+        "resources/Enemies/BossSection.json": boss_section(),
     }
 
 

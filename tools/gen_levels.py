@@ -255,7 +255,7 @@ LEVELS = [
         ("gate", 198, -2.3), ("crate", 198, 2.3),
         ("helmet", 212, L(0)), ("armor", 214, L(-4)), ("armor", 214, L(4), {"fire": False}),
         ("patrol", 216, 0, {"span": 3.0}),
-        ("gate", 228, 0),
+        ("gate", 227, 0),
         ("cylinders", 243, 0),
         ("doors", 267, 0),
     ]},
@@ -289,7 +289,7 @@ LEVELS = [
         ("helmet", 190, L(0)), ("guard", 193, L(0)), ("armor", 193, L(6), {"fire": False}),
         ("crate", 206, -2.3), ("barrier", 206, 2.3),
         ("march", 221, L(-4), {"span": 5.0}), ("armor", 225, L(-4)), ("helmet", 222, L(4)),
-        ("gate", 236, 0),
+        ("gate", 235, 0),
         ("cylinders", 251, 0),
         ("doors", 275, 0),
     ]},
@@ -321,10 +321,11 @@ LEVELS = [
         ("gate", 88, 2.3), ("barrier", 88, -2.3),
         ("rope_r", 104, L(0)), ("rope_l", 106, L(-5)),
         ("gate", 120, 0),
+        ("tower", 132, L(0)), ("stand", 134, L(-5)),
         ("trench", 178, L(-3), {"fields": {"_yon": "Right"}}), ("trench", 180, L(4), {"fields": {"_yon": "Left"}}),
         ("crate", 194, 0),
         ("rope_l", 210, L(0)), ("guard", 212, L(4)),
-        ("gate", 226, 2.3), ("barrier", 226, -2.3),
+        ("boss", 225, L(0)),
         ("cylinders", 241, 0),
         ("doors", 265, 0),
     ]},
@@ -362,6 +363,23 @@ LEVELS = [
         ("barrel", 184, L(2)), ("helmet", 187, L(2)), ("armor", 188, L(-3), {"fire": False}),
         ("gate", 200, -2.3), ("barrier", 200, 2.3),
         ("guard", 214, L(-2)), ("patrol", 216, 0, {"span": 2.5}), ("stand", 217, L(5)),
+    ]},
+    # Every kind on one road: riot shields, trenches, ropes, scout towers and the boss at the end.
+    {"name": "Level11", "theme": "base", "seed": 1111, "clamp_z": 142.0, "finish": 250.0, "track": [
+        ("gate", 14, -2.3), ("gate", 14, 2.3),
+        ("gate", 28, 0),
+        ("gate", 42, 2.3), ("barrier", 42, -2.3),
+        ("gate", 56, 0),
+        ("gate", 70, -2.3), ("barrier", 70, 2.3),
+        ("tower", 86, L(-3)), ("shield", 88, L(4)),
+        ("gate", 100, 0),
+        ("trench", 114, L(-3), {"fields": {"_yon": "Double"}}), ("rope_r", 116, L(4)),
+        ("gate", 160, 0),
+        ("shieldwalk", 174, L(0)), ("tower", 176, L(5)),
+        ("crate", 190, 0),
+        ("rope_l", 204, L(0)), ("guard", 206, L(-5)),
+        ("gate", 220, 2.3), ("barrier", 220, -2.3),
+        ("boss", 234, L(2)),
     ]},
 ]
 
@@ -454,6 +472,7 @@ ENEMY_PREFABS = {
     "trench": "Enemies/TrenchEnemy",
     # The rope prefab faces the soldier, so its +x (the Sag rope) runs to the soldier's left.
     "rope_l": "Enemies/RopeEnemySag", "rope_r": "Enemies/RopeEnemySol",
+    "tower": "Enemies/ScoutTower", "boss": "Enemies/BossSection",
 }
 # The other kinds (gen_enemy_kinds): (controller, path of its object in the prefab, yaw of the
 # placed prefab, x of the prefab's origin from the row's x). A row may set that controller's
@@ -466,6 +485,10 @@ KIND_CONTROLLERS = {
     # The row's x is his post; he comes in along his rope from 20 m out.
     "rope_r": ("RopeEnemyController", "", 180, 0.0),
     "rope_l": ("RopeEnemyController", "", 180, 0.0),
+    # The row's x is the tower's charge, between its legs.
+    "tower": ("ScoutTowerController", "", 180, 0.0),
+    # The boss, or two soldiers when remote settings say so ("hardFail").
+    "boss": ("BossControllerRemote", "", 0, 0.0),
 }
 KIND_FIELDS = {}
 ENEMY_KINDS = set(ENEMY_PREFABS)

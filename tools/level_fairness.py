@@ -267,6 +267,10 @@ KINDS = {
     "wallpair": Kind(health=lambda row, rules: WALL_HOLES * rules.damage, blocks=True),
     # A barrel helps (its blast takes the group round it); the check does not count on it.
     "barrel": Kind(),
+    # A scout tower falls to one bullet on its charge; unblown, its scout fires from 8 m.
+    "tower": Kind(health=lambda row, rules: 1, blocks=True),
+    # The boss has a soldier's health; he must be down before the soldier is within his reach.
+    "boss": Kind(health=lambda row, rules: hp_enemy(rules), blocks=True),
     "shieldwalk": Kind(threat=lambda row, rules: 1 if row.opts.get("fire", True) else 0,
                        health=lambda row, rules: 2 * hp_enemy(rules)),
 }

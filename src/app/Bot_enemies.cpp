@@ -1,6 +1,7 @@
 // How the bot fights the enemy kinds that a lane alone does not beat: it lines up with a rope
 // enemy once he has slid onto his post, with a trench enemy only while he leans out of his
-// sandbags (hidden, he is not worth a step), and with the boss while he stands.
+// sandbags (hidden, he is not worth a step), with a scout tower's charge until it blows, and
+// with the boss while he stands (he falls to the bullets before his hammer reaches).
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "boot/track_bounds.h"
 #include "enemy/BossController.h"
 #include "enemy/RopeEnemyController.h"
+#include "enemy/ScoutTowerController.h"
 #include "enemy/TrenchEnemyController.h"
 #include "platform/scene.h"
 
@@ -20,6 +22,7 @@ constexpr float kLook = 30.0f;
 constexpr float kRopeValue = 6.0f;
 constexpr float kTrenchValue = 6.0f;
 constexpr float kBossValue = 9.0f;
+constexpr float kTowerValue = 12.0f;  // one bullet on the charge, before the scout sees him
 constexpr float kHalfWidth = 0.35f;  // a standing enemy's hull
 }  // namespace
 
@@ -30,6 +33,7 @@ void Bot::SurveyEnemyKinds(World& world) {
         if (auto* r = o->GetComponent<Enemy::RopeEnemyController>()) enemyKinds_.emplace_back(r);
         else if (auto* t = o->GetComponent<Enemy::TrenchEnemyController>()) enemyKinds_.emplace_back(t);
         else if (auto* b = o->GetComponent<Enemy::BossController>()) enemyKinds_.emplace_back(b);
+        else if (auto* s = o->GetComponent<Enemy::ScoutTowerController>()) enemyKinds_.emplace_back(s);
     }
 }
 
@@ -55,6 +59,10 @@ void Bot::ScoreEnemyKinds(World& world, float z, float* scores, int lanes) {
             if (boss->_died) continue;
             x = boss->transform()->position().x;
             value = kBossValue;
+        } else if (auto* tower = dynamic_cast<Enemy::ScoutTowerController*>(c)) {
+            if (tower->_died) continue;
+            x = tower->transform()->position().x;
+            value = kTowerValue;
         } else {
             continue;
         }

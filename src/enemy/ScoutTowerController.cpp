@@ -97,6 +97,7 @@ void ScoutTowerController::ExploidTower() {
     for (size_t i = 0; i < _bombBarrel.size(); ++i) {
         Barrier::Barrel* barrel = _bombBarrel[i].get();
         if (!barrel) continue;
+        barrel->transform()->SetParent(nullptr, true);  // the barrels stay where they stand
         if (i == 0) barrel->Detonate();
         else barrel->gameObject()->SetActive(false);
     }

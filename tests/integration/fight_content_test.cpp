@@ -22,6 +22,7 @@
 #include "boot/progress_keys.h"
 #include "enemy/EnemyController.h"
 #include "enemy/EnemyHpManager.h"
+#include "enemy/ScoutTowerController.h"
 #include "platform/animator.h"
 #include "platform/content.h"
 #include "platform/layers.h"
@@ -94,6 +95,10 @@ std::vector<Item> TrackOf(World& w, float finishZ = std::numeric_limits<float>::
     for (Tolvane::Enemy::AbstractEnemy* e : AllOf<Tolvane::Enemy::AbstractEnemy>(w)) {
         if (dynamic_cast<EnemyController*>(e)) continue;
         const Vector3 p = e->transform()->position();
+        items.push_back({Item::Enemy, p.z, p.x, p.x, true});
+    }
+    for (Tolvane::Enemy::ScoutTowerController* t : AllOf<Tolvane::Enemy::ScoutTowerController>(w)) {
+        const Vector3 p = t->transform()->position();
         items.push_back({Item::Enemy, p.z, p.x, p.x, true});
     }
     items.erase(std::remove_if(items.begin(), items.end(), [&](const Item& i) { return i.z > finishZ; }), items.end());
@@ -451,14 +456,16 @@ PlayResult Play(int index) {
         s.Step();
         if (s.player() && (s.player()->gameOn || runFrames > 0)) ++runFrames;
         if (runFrames < 60 * 12 && !r.fightBy12s)
-            for (EnemyController* e : AllOf<EnemyController>(s.world()))
-                r.fightBy12s = r.fightBy12s || (e->_healthUIActive && s.player() &&
-                                                e->transform()->position().z > s.player()->transform()->position().z);
+            for (Tolvane::Enemy::AbstractEnemy* e : AllOf<Tolvane::Enemy::AbstractEnemy>(s.world())) {
+                // An enemy ahead within 40 m: a soldier shows his health bar, the other kinds start.
+                const float ahead = s.player() ? e->transform()->position().z - s.player()->transform()->position().z : -1;
+                r.fightBy12s = r.fightBy12s || (ahead > 0 && ahead <= 40 && e->gameObject()->activeInHierarchy());
+            }
     }
     if (!ui || !ui->resultShown()) return r;
     r.ended = true;
     r.won = ui->_status;
-    r.kills = ui->manKilledForCoin + ui->bossKilledForCoin;
+    for (int k : ui->killsByKind) r.kills += k;  // every kind, towers too
     if (PlayerController* p = s.player()) r.levelUps = p->levelUpCount;
     return r;
 }
