@@ -3,20 +3,25 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
 #include "app/Graphics.h"
+#include "boot/Kontrol.h"
 #include "platform/content.h"
 #include "platform/input.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/machine_output.h"
+#include "platform/resources.h"
 #include "platform/store.h"
 #include "platform/time.h"
 
 using namespace eng;
+namespace fs = std::filesystem;
 
 namespace Tolvane::App {
 
@@ -25,13 +30,32 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
-constexpr double kHeadlessSafetySeconds = 900.0;  // a headless run without limits ends here
-
+// Every content error on standard error, then one JSON summary line on standard output. The
+// files the game cannot start without count as errors when they cannot be read.
 int CheckContent(const Options& o) {
-    UseAssets(o);
-    std::vector<ContentError> errors = Content::CheckAll();
-    for (const auto& e : errors) std::printf("%s\n", e.ToString().c_str());
-    std::fprintf(stderr, "content check: %zu error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
+    const bool layersLoaded = UseAssets(o);
+    const std::string assets = Resources::assetDir();
+    std::vector<ContentError> errors;
+    if (fs::is_directory(assets)) {
+        auto expect = [&](const std::string& file, const char* what) {
+            std::ifstream in(assets + "/" + file, std::ios::binary);
+            if (!fs::is_regular_file(assets + "/" + file) || !in)
+                errors.push_back({file, "", std::string("cannot be read; the game needs it (") + what + ")"});
+        };
+        expect(std::string("scenes/") + kBootScene + ".json", "the boot scene");
+        expect("settings/services.json", "ad units and attribution tokens");
+        if (!layersLoaded) errors.push_back({"settings/layers.json", "", "is not a usable layer list (see the log)"});
+    }
+    for (ContentError& e : Content::CheckAll()) errors.push_back(std::move(e));
+    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+    Log::Write("content check of '" + assets + "': " + std::to_string(errors.size()) +
+               (errors.size() == 1 ? " error" : " errors"));
+    JsonValue summary = JsonValue::Object();
+    summary.Set("event", JsonValue::String("content_check"));
+    summary.Set("assets", JsonValue::String(assets));
+    summary.Set("errors", JsonValue::Int(static_cast<long long>(errors.size())));
+    summary.Set("result", JsonValue::String(errors.empty() ? "ok" : "failed"));
+    MachineOutput::Emit(summary);
     return errors.empty() ? 0 : 1;
 }
 
@@ -70,15 +94,21 @@ int Run(const Options& optIn) {
         Log::Write("no window could be opened; running headless");
         o.headless = true;
     }
-    if (o.headless && !o.screenshot.empty() && !gfx.OpenOffscreen(o.width, o.height))
-        Log::Write("no offscreen rendering context; the screenshot cannot be taken");
+    if (o.headless && !o.screenshot.empty() && !gfx.OpenOffscreen(o.width, o.height)) {
+        std::fprintf(stderr, "no offscreen rendering context on this machine; the screenshot '%s' cannot be taken\n",
+                     o.screenshot.c_str());
+        return 1;
+    }
     if (gfx.width() > 0) {
         o.width = gfx.width();
         o.height = gfx.height();
     }
 
-    const bool unlimited = o.headless && o.levels == 0 && o.seconds == 0 && o.frames == 0 && o.screenshot.empty();
-    if (unlimited) o.levels = 1;
+    // A headless run without any limit plays one level. Every headless run without a time
+    // limit stops at the safety cap, whatever it waits for.
+    const int levelsAsked = o.levels;
+    if (o.headless && o.levels == 0 && !o.timeLimited() && o.screenshot.empty()) o.levels = 1;
+    const bool capped = o.headless && !o.timeLimited();
 
     GameSession session(o);
     if (!session.ok()) return 2;
@@ -92,7 +122,8 @@ int Run(const Options& optIn) {
     if (!session.Boot()) return 1;
 
     bool screenshotDone = o.screenshot.empty();
-    const char* reason = "limit";
+    const char* reason = "window closed";
+    int exitCode = 0;
     double last = gfx.Now();
     for (;;) {
         if (g_stop) {
@@ -133,24 +164,51 @@ int Run(const Options& optIn) {
                 line.Set("game_seconds", JsonValue::Number(std::round(Time::time * 1000.0) / 1000.0));
                 MachineOutput::Emit(line);
             } else {
-                Log::Write("screenshot '" + o.screenshot + "' could not be written");
+                std::fprintf(stderr, "the screenshot '%s' could not be written\n", o.screenshot.c_str());
+                exitCode = 1;
+                reason = "screenshot failed";
+                break;
             }
-            if (o.levels == 0 && o.seconds == 0 && o.frames == 0 && o.headless) break;
+            // A screenshot alone ends the run once it is written, in a window as headless.
+            if (o.levels == 0 && !o.timeLimited()) {
+                reason = "screenshot";
+                break;
+            }
         }
-        if (o.frames > 0 && session.frames() >= o.frames) break;
-        if (o.seconds > 0 && Time::time + 1e-9 >= o.seconds) break;
+        if (o.frames > 0 && session.frames() >= o.frames) {
+            reason = "frames";
+            break;
+        }
+        if (o.seconds > 0 && Time::time + 1e-9 >= o.seconds) {
+            reason = "seconds";
+            break;
+        }
         if (o.levels > 0 && session.levelEnds() >= o.levels) {
             reason = "levels";
             break;
         }
-        if (o.headless && unlimited && Time::time >= kHeadlessSafetySeconds) {
+        if (capped && Time::time + 1e-9 >= Options::kSafetyCapSeconds) {
             reason = "time cap";
+            if (levelsAsked > 0) {
+                // The levels asked for were not played: say so, and fail the run.
+                std::fprintf(stderr, "the run reached the safety cap of %g game seconds with %ld of %d levels played\n",
+                             Options::kSafetyCapSeconds, session.levelEnds(), levelsAsked);
+                exitCode = 1;
+            } else {
+                Log::Write("the run reached the safety cap of " + std::to_string(static_cast<int>(Options::kSafetyCapSeconds)) +
+                           " game seconds; give --bot to play, or --seconds or --frames for another length");
+            }
             break;
         }
         if (!o.headless) gfx.Present();
     }
+    if (!screenshotDone && reason != std::string("signal")) {
+        std::fprintf(stderr, "the run ended (%s) at %.3f game seconds, before the screenshot time --at %g; '%s' was not written\n",
+                     reason, Time::time, o.screenshotAt, o.screenshot.c_str());
+        exitCode = 1;
+    }
     session.Stop(reason);
-    return 0;
+    return exitCode;
 }
 
 }  // namespace Tolvane::App

@@ -8,6 +8,7 @@
 #include "boot/Kontrol.h"
 #include "boot/object_tags.h"
 #include "boot/progress_keys.h"
+#include "boot/tuning_keys.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/content.h"
@@ -48,7 +49,12 @@ std::string PrepareDataDir(const std::string& dir) {
     return dir;
 }
 
+// The keys of --store-set describe the store as it stands before boot. Where there is no store
+// yet they describe one of the current version: the first-open and migration markers are set
+// as well (unless given), so the boot does not wipe the keys just written as a first start would.
 bool ApplyStoreSets(const Options& o, ProgressStore& store) {
+    if (o.storeSet.empty()) return true;
+    const bool fresh = store.Keys().empty();
     for (const auto& s : o.storeSet) {
         StoreAssignment a;
         std::string error;
@@ -59,6 +65,9 @@ bool ApplyStoreSets(const Options& o, ProgressStore& store) {
         if (a.isFloat) store.SetFloat(a.key, a.f);
         else store.SetInt(a.key, a.i);
     }
+    if (fresh)
+        for (const char* marker : {Keys::FirstOpened22, Keys::FirstClientv1, Keys::FirstClientv2})
+            if (!store.HasKey(marker)) store.SetInt(marker, 1);
     store.Commit();
     return true;
 }
@@ -84,10 +93,11 @@ JsonValue Vec(const Vector3& v) {
 
 }  // namespace
 
-void UseAssets(const Options& o) {
+bool UseAssets(const Options& o) {
     if (!o.assetDir.empty()) Resources::SetAssetDir(o.assetDir);
-    Layers::Load(Resources::assetDir() + "/settings/layers.json");
+    const bool layers = Layers::Load(Resources::assetDir() + "/settings/layers.json");
     Tags::InstallContentCheck();
+    return layers;
 }
 
 Options HeadlessOptions() {
@@ -121,6 +131,8 @@ bool GameSession::Boot(int framesToLevel) {
                                                          : dataDir_ + "/remote_settings.json";
     if (!o.remoteFile.empty() && !fs::exists(o.remoteFile))
         Log::Write("remote settings file '" + o.remoteFile + "' does not exist; using the defaults");
+    // Keys that no code reads are named in the log when the file is loaded.
+    Remote().SetKnownKeys({std::begin(Tuning::kAll), std::end(Tuning::kAll)});
     if (!remotePath.empty()) Remote().LoadFile(remotePath);
     SetServiceSettings(LoadServiceSettings(Resources::assetDir() + "/settings/services.json"));
     // The ads manager of the game initialises the service with the unit ids of the settings. A

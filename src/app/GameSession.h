@@ -34,8 +34,8 @@ class PlayerController;
 namespace Tolvane::App {
 
 // The asset directory of the options and the layer table in it; the session calls this, and so
-// does a content check that needs no session.
-void UseAssets(const Options& options);
+// does a content check that needs no session. False when the layer table could not be used.
+bool UseAssets(const Options& options);
 
 // A headless session with nothing on disk, as the tests and the benchmarks run it.
 Options HeadlessOptions();

@@ -1,6 +1,8 @@
-// What the command line asks the application to do.
+// What the command line asks the application to do, checked before anything runs: every value
+// a person can mistype is refused here with a message that names the flag and what it expects.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +14,10 @@ struct Options {
     bool bot = false;
     bool botShop = false;  // the bot's shopping habit
     std::string inputFile;
-    int levels = 0;          // stop after this many result screens (0: no limit)
+    // Stop once this many levels have printed their level_end line, which a level does when
+    // its earnings are first paid (0: no limit). A result screen whose claim is never pressed
+    // does not count; such a run ends at its time limit.
+    int levels = 0;
     double seconds = 0;      // stop after this much game time (0: no limit)
     long frames = 0;         // stop after this many frames (0: no limit)
     std::string dataDir;     // empty: nothing on disk (ParseOptions fills in the platform default)
@@ -29,16 +34,29 @@ struct Options {
     bool quiet = false;
     std::string assetDir;  // empty: the build's assets folder
 
+    // A headless run without --seconds or --frames stops at this game time, whatever else it
+    // waits for (a level that is never finished, a claim that is never pressed). A window run
+    // has a person to close it and no cap.
+    static constexpr double kSafetyCapSeconds = 900.0;
+    static constexpr double kHeadlessStep = 1.0 / 60.0;
+
+    bool timeLimited() const { return seconds > 0 || frames > 0; }
+    // The game time at which a headless run ends at the latest.
+    double headlessEndSeconds() const {
+        return seconds > 0 ? seconds : frames > 0 ? static_cast<double>(frames) * kHeadlessStep : kSafetyCapSeconds;
+    }
     // A run that plays frames (as opposed to a pure store or content command).
-    bool playsFrames() const { return bot || levels > 0 || seconds > 0 || frames > 0 || !screenshot.empty() || !inputFile.empty(); }
+    bool playsFrames() const { return bot || levels > 0 || timeLimited() || !screenshot.empty() || !inputFile.empty(); }
 };
 
 // Parses argv. Returns nullopt and fills `exitCode` (0 for --help, 2 for errors) when the
-// program should exit right away; the parser prints its own message.
+// program should exit right away; the parser prints its own message on standard error.
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
 
-// "KEY=VALUE": integer, or float when the value has a decimal point. Returns false for text
-// that is neither.
+// "KEY=VALUE" for the progress store. Saved keys hold integers except the few float keys of
+// progress_keys.h: a float key takes any finite number ("FireRate=7" is 7.0), every other key
+// only a whole number in int range ("Coin=1.5" is refused, naming the key). Returns false with
+// a message for anything else.
 struct StoreAssignment {
     std::string key;
     bool isFloat = false;

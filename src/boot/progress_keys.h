@@ -80,6 +80,9 @@ inline std::string ItemUnlock(const std::string& itemName) { return itemName + "
 inline std::string ItemReward(const std::string& itemName) { return itemName + "Reward"; }
 inline std::string WeaponCardBackground(int nextWeapon) { return std::to_string(nextWeapon) + "BG"; }
 
+// The keys that hold floats; every other key, fixed or of a family, holds an integer.
+inline constexpr const char* kFloatKeys[] = {FireRate, RateForLevel, Multi};
+
 // Initial values written when a reader finds 0.
 inline constexpr int kStartCoins = 250;
 inline constexpr int kStartPlayerSira = 5000;

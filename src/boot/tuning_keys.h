@@ -92,6 +92,24 @@ inline constexpr const char* ChestOn = "chestOn";                        // bool
 inline constexpr const char* Level3Kolaylastir = "Level3Kolaylastir";    // bool true
 inline constexpr const char* AndroidOptimizationFPS = "AndroidOptimizationFPS";  // int 35
 
+// Every key above: the keys remote settings may hold. A key outside this list is read by no
+// code, and the app names it in the log.
+inline constexpr const char* kAll[] = {
+    ForwardSpeed, EgilmeSpeed, CanMoveVertical, OtoFire, FinalModeGunGang, FinalRunSpeed,
+    ElevatorForwardSpeed, ElevatorRunRange, ElevatorUpMultiplier, SkyChange, StartFireRate, FireRate,
+    PickUpSpeed, PickUpTime, KeepCrosshair, FeverModeSniperScope, FeverModeReloadSpeed, LevelEndCroshair,
+    LevelEndLazer, SilindirCloseEkran, SilindirDistance, SilindirJump, SilindirFirstWeapon,
+    SilindirSecondWeapon, SilindirLastWeapon, Level1Kolaylastir, Level2Kolaylastir, GreenDoorBulletCount,
+    RedDoorBulletCount, OrangeDoorBulletCount, HardLevel, HardLevel2, StartHealthEndMan, StartHealthVaril,
+    SecondLevelHardness, DoorHpCarpani, EnemyHpMultiplierJson, LevelHpMultiplierJson, HardFail,
+    FinalAdamSayisi, RunToFinalSpeed, RunToFinish, StartPriceFireDamage, StartPriceFireRate,
+    DamagePriceMultiplier, RatePriceMultiplier, MaxDamagePrice, MaxRatePrice, UpgradeSystemMode,
+    ManMultiplier, VarilMultiplier, BossMultiplier, BonusVarilMultiplier, ParaArtis,
+    HangiLevelaKadarBesteBiri, DynamicClaim, InterBaslamaLevel, InterSaniye, ReklamWinUiOnce, BannerGelsin,
+    SilahAlReklamla, RateUs, ShopBooster, AdIcon, LeaderBoard, EkranUITime, FailDivider, LevelIndex, ChestOn,
+    Level3Kolaylastir, AndroidOptimizationFPS,
+};
+
 // Defaults shared by several call sites.
 inline constexpr float kForwardSpeed = 6.7f;
 inline constexpr float kStartFireRate = 4.0f;

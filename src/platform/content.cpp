@@ -973,10 +973,13 @@ bool BuildSceneWith(World& w, const std::string& name, Library& lib, Sink& sink)
 
 // Files with extension .json below `dir`, as content names relative to it without the
 // extension, sorted so reports are stable.
-std::vector<std::string> ListContent(const fs::path& dir, bool recursive) {
+std::vector<std::string> ListContent(const fs::path& dir, bool recursive, std::string* problem = nullptr) {
     std::vector<std::string> out;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return out;
+    if (!fs::is_directory(dir, ec)) {
+        if (problem) *problem = ec ? ec.message() : fs::exists(dir, ec) ? "it is not a folder" : "it does not exist";
+        return out;
+    }
     auto add = [&](const fs::directory_entry& e) {
         if (!e.is_regular_file() || e.path().extension() != ".json") return;
         fs::path rel = fs::relative(e.path(), dir, ec);
@@ -988,6 +991,7 @@ std::vector<std::string> ListContent(const fs::path& dir, bool recursive) {
     } else {
         for (const auto& e : fs::directory_iterator(dir, ec)) add(e);
     }
+    if (ec && problem) *problem = ec.message();
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -1070,14 +1074,32 @@ std::vector<ContentError> CheckAll() {
     Sink sink{&errors, false};
     Library lib;
     const fs::path root(Resources::assetDir());
-    for (const std::string& name : ListContent(root / "scenes", true)) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        sink.Add(root.string(), "", "the content folder cannot be read (" +
+                                        (fs::exists(root, ec) ? std::string("it is not a folder") : "it does not exist") + ")");
+        return errors;
+    }
+    // The folders the check reads. One that cannot be read fails the check instead of passing
+    // empty; only the scenes are required (content without prefabs or models can be whole).
+    auto list = [&](const char* folder, bool recursive, bool required) {
+        std::string problem;
+        std::vector<std::string> names = ListContent(root / folder, recursive, &problem);
+        if (!problem.empty() && (required || fs::exists(root / folder, ec)))
+            sink.Add(std::string(folder) + "/", "", "the folder cannot be read (" + problem + ")");
+        return names;
+    };
+    const std::vector<std::string> scenes = list("scenes", true, true);
+    const std::vector<std::string> resources = list("resources", true, false);
+    const std::vector<std::string> models = list("models", false, false);
+    for (const std::string& name : scenes) {
         World* prev = World::current();
         World scratch;
         World::SetCurrent(prev);
         scratch.lifecycleEnabled = false;
         BuildSceneWith(scratch, name, lib, sink);
     }
-    for (const std::string& path : ListContent(root / "resources", true)) {
+    for (const std::string& path : resources) {
         // Other resource kinds (materials, ...) share the folder; only files with a "root" are
         // prefabs. A file that does not parse is reported whatever it was meant to be.
         if (lib.Tried(path)) continue;
@@ -1090,7 +1112,7 @@ std::vector<ContentError> CheckAll() {
         }
         lib.Load(path, sink, false);
     }
-    for (const std::string& name : ListContent(root / "models", false)) {
+    for (const std::string& name : models) {
         std::vector<std::string> problems;
         Models::Validate(name, problems);
         for (const std::string& p : problems) errors.push_back(ModelError(name, p));

@@ -118,7 +118,9 @@ void UnloadTemplates();
 // the models under assets/models, and returns every error found; a prefab's errors appear once
 // however many files use it. Files under resources without a "root" are other resource kinds
 // (materials, ...) and are left to their own loaders (only a parse failure is reported).
-// Nothing is logged: the caller prints the list.
+// A content folder or scenes folder that is missing, or any of the three folders that cannot
+// be read, is an error too: a check that read nothing has not passed. Nothing is logged: the caller prints
+// the list.
 std::vector<ContentError> CheckAll();
 
 }  // namespace Content

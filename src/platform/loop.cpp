@@ -50,7 +50,8 @@ void Loop::Pause(bool paused) {
 
 void Loop::Quit() {
     world_.SendApplicationQuit();
-    CurrentStore().Flush();
+    // A clean exit: everything is saved, and the good copy is brought up to date.
+    CurrentStore().Checkpoint();
 }
 
 }  // namespace eng

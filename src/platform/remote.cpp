@@ -1,5 +1,7 @@
 #include "platform/remote.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -74,10 +76,55 @@ Value FromJson(const nlohmann::json& j) {
     return v;
 }
 
+// Edits (insert, delete, replace) between two keys, ignoring letter case.
+size_t EditDistance(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diag = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
 }  // namespace
 
 struct RemoteSettings::Impl {
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values;
+    std::vector<std::string> known;  // sorted; empty: no check
+
+    std::string Closest(std::string_view key) const {
+        std::string best;
+        size_t bestDistance = std::max<size_t>(2, key.size() / 3) + 1;  // farther is not a typo
+        for (const std::string& k : known) {
+            const size_t d = EditDistance(key, k);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = k;
+            }
+        }
+        return best;
+    }
+
+    // Names each loaded key that no code reads, once, in key order.
+    void ReportUnknown() const {
+        if (known.empty()) return;
+        std::vector<std::string_view> unknown;
+        for (const auto& [k, v] : values)
+            if (!std::binary_search(known.begin(), known.end(), k)) unknown.push_back(k);
+        std::sort(unknown.begin(), unknown.end());
+        for (std::string_view k : unknown) {
+            const std::string close = Closest(k);
+            Log::Info("remote setting '", k, "' is not a key the game reads, so it does nothing",
+                      close.empty() ? std::string() : "; did you mean '" + close + "'?");
+        }
+    }
 
     // The value for `key` when it has the wanted kind; logs a wrong kind once per key.
     const Value* Lookup(std::string_view key, Kind kind, const char* wanted, bool wantInt = false) const {
@@ -107,6 +154,7 @@ struct RemoteSettings::Impl {
             return false;
         }
         for (const auto& [k, v] : root.items()) values.insert_or_assign(k, FromJson(v));
+        ReportUnknown();
         return true;
     }
 
@@ -159,6 +207,14 @@ std::string RemoteSettings::GetString(std::string_view key, const std::string& d
     const Value* v = impl_->Lookup(key, Kind::String, "a string");
     return v ? v->s : def;
 }
+
+void RemoteSettings::SetKnownKeys(std::vector<std::string> keys) {
+    std::sort(keys.begin(), keys.end());
+    impl_->known = std::move(keys);
+    impl_->ReportUnknown();
+}
+
+std::string RemoteSettings::ClosestKnownKey(std::string_view key) const { return impl_->Closest(key); }
 
 bool RemoteSettings::Has(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
 size_t RemoteSettings::size() const { return impl_->values.size(); }

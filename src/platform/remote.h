@@ -11,6 +11,8 @@
 //     GetString strings only; a string holding JSON text (say, a level list) comes back as is
 //   A missing key returns the default silently.
 // - Values are parsed once at load; GetBool/GetInt/GetFloat never parse or allocate.
+// - With the list of keys the game reads (SetKnownKeys), every load names each other key once
+//   in the log, with the closest known key: a value no code reads would otherwise do nothing.
 //
 // Single-threaded. Remote() is the process-wide instance game code reads.
 #pragma once
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -46,6 +49,12 @@ public:
     float GetFloat(std::string_view key, float def) const;
     std::string GetString(std::string_view key, const std::string& def) const;
     bool Has(std::string_view key) const;
+    // The keys game code reads; empty turns the check of unknown keys off. Checks the values
+    // already loaded, and every later load.
+    void SetKnownKeys(std::vector<std::string> keys);
+    // The known key closest to `key` (letter case aside, then by edits), or empty when none
+    // is close enough to be a likely typo.
+    std::string ClosestKnownKey(std::string_view key) const;
     size_t size() const;
 
 private:

@@ -365,7 +365,8 @@ std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path) 
     if (!Exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER, fval REAL)"))
         return inMemory(sqlite3_errmsg(db));
     if (!impl->PrepareStatements() || !impl->Load()) return inMemory(sqlite3_errmsg(db));
-    if (!WriteGoodCopy(db, path)) Log::Info("progress store: could not write the integrity copy '", path, ".good'");
+    if (WriteGoodCopy(db, path)) ++impl->stats.checkpoints;
+    else Log::Info("progress store: could not write the integrity copy '", path, ".good'");
     return std::unique_ptr<ProgressStore>(new ProgressStore(std::move(impl)));
 }
 
@@ -437,6 +438,24 @@ void ProgressStore::Commit() {
     }
     m.dirtyList.clear();
     m.clearAll = false;
+}
+
+bool ProgressStore::Checkpoint() {
+    Impl& m = *impl_;
+    if (!m.db) return false;
+    Commit();
+    auto refuse = [&](const std::string& why) {
+        Log::Info("progress store: kept the previous good copy of '", m.path, "' (", why, ")");
+        return false;
+    };
+    if (dirty()) return refuse("the latest changes could not be saved");
+    std::string result;
+    if (QueryOne(m.db.get(), "PRAGMA integrity_check", &result) != SQLITE_OK)
+        return refuse(std::string("the integrity check could not run: ") + sqlite3_errmsg(m.db.get()));
+    if (result != "ok") return refuse("the database fails its integrity check: " + result);
+    if (!WriteGoodCopy(m.db.get(), m.path)) return refuse("the copy could not be written");
+    ++m.stats.checkpoints;
+    return true;
 }
 
 std::vector<std::string> ProgressStore::Keys() const {

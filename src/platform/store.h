@@ -11,7 +11,11 @@
 //   not mark the store dirty.
 // - OpenFile never throws on damaged files. A file that is not a database, fails the integrity
 //   check or has the wrong tables is moved aside to "<path>.damaged-<unix time>", and the store
-//   is restored from "<path>.good" (the last file that passed the check at open) or starts empty.
+//   is restored from "<path>.good" or starts empty.
+// - "<path>.good" is the last copy of the database that passed the integrity check. It is
+//   written at open and refreshed by Checkpoint(), which the game calls whenever it has saved
+//   a milestone worth keeping (a level's result) and the application calls at a clean exit; a
+//   damaged database therefore loses at most what changed since the last checkpoint.
 //   A file that cannot be opened or created at all (unwritable directory, I/O error) gives an
 //   in-memory store for the session. Each of these cases logs one line.
 // - The destructor commits pending changes.
@@ -45,6 +49,7 @@ public:
         uint64_t rowsWritten = 0;   // inserts and updates
         uint64_t rowsDeleted = 0;   // single-key deletes (a DeleteAll counts as one)
         uint64_t failedCommits = 0;
+        uint64_t checkpoints = 0;   // good copies written (including the one at open)
     };
 
     static std::unique_ptr<ProgressStore> OpenFile(const std::string& path);
@@ -67,6 +72,11 @@ public:
     // When the write fails the changes stay pending and the next commit retries them.
     void Commit();
     void Flush() { Commit(); }
+    // Commits, checks the database's integrity and, when it passes, refreshes the good copy
+    // with the online backup (built under a temporary name and renamed, so a kill mid-copy
+    // leaves the previous copy whole). False for memory stores and when the commit, the check
+    // or the copy failed; a failure is logged and the previous copy stays.
+    bool Checkpoint();
 
     // All keys as one JSON object with sorted keys: ints as integers, floats with a decimal
     // point (non-finite floats as null).

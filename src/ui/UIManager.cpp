@@ -299,6 +299,7 @@ void UIManager::OpenWinUI() {
         });
     }
     Earnings(true);
+    store.Checkpoint();  // the win's bookkeeping is saved; keep a good copy of it
 }
 
 void UIManager::OpenFailUI() {
@@ -328,6 +329,7 @@ void UIManager::OpenFailUI() {
     if (Remote().GetBool(Tuning::DynamicClaim, false))
         if (UI::WinUI* win = UI::WinUI::Instance.get()) win->StartArrow();
     Earnings(false);
+    store.Checkpoint();
 }
 
 void UIManager::Earnings(bool win) {
@@ -474,7 +476,10 @@ void UIManager::OnApplicationQuit() {
 }
 
 void UIManager::OnDestroy() {
-    if (resultShown_) EmitLevelEnd();
+    if (!resultShown_) return;
+    EmitLevelEnd();
+    // Leaving a finished level: whatever its result screens saved since is kept too.
+    Prefs().Checkpoint();
 }
 
 void UIManager::EmitLevelEnd() {
@@ -513,6 +518,8 @@ void UIManager::EmitLevelEnd() {
     o.Set("kills_by_kind", std::move(byKind));
     o.Set("walls_destroyed", JsonValue::Int(wallsBroken));
     o.Set("barrels_destroyed", JsonValue::Int(barrelsBlown));
+    // The earnings are paid: the good copy of the store holds them before the line goes out.
+    Prefs().Checkpoint();
     MachineOutput::Emit(o);
 }
 

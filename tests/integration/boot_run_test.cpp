@@ -193,19 +193,24 @@ TEST_F(BinaryTest, CheckContentListsEveryErrorAndFailsOnAny) {
     WriteFile(assets / "scenes" / "Broken3.json", R"({"objects":[{"name":"gate","tag":"Scoreitem"}]})");
     RunResult bad = Run("--check-content --quiet --assets " + assets.string());
     EXPECT_NE(bad.exitCode, 0);
-    EXPECT_NE(bad.out.find("scenes/Broken.json"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("NoSuchComponent"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("scenes/Broken2.json"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("nope"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("scenes/Broken3.json: /objects/0/tag: unknown tag \"Scoreitem\""), std::string::npos)
-        << bad.out;
+    // Errors go to standard error; standard output keeps its JSON summary.
+    EXPECT_NE(bad.err.find("scenes/Broken.json"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("NoSuchComponent"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("scenes/Broken2.json"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("nope"), std::string::npos) << bad.err;
+    eng::JsonValue summary = Line(bad.out, "content_check");
+    EXPECT_EQ(summary["result"].asString(), "failed") << bad.out;
+    EXPECT_GE(summary["errors"].asInt(), 3) << bad.out;
+    EXPECT_NE(bad.err.find("scenes/Broken3.json: /objects/0/tag: unknown tag \"Scoreitem\""), std::string::npos)
+        << bad.err;
 }
 
 TEST_F(BinaryTest, HeadlessScreenshotIsAPortraitPng) {
     const fs::path shot = dir / "shot.png";
     RunResult r = Run("--headless --quiet --screenshot " + shot.string() + " --at 1");
+    if (r.err.find("no offscreen rendering") != std::string::npos) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    if (!fs::exists(shot)) GTEST_SKIP() << "no offscreen rendering on this machine: " << r.err;
+    ASSERT_TRUE(fs::exists(shot)) << r.err;
     std::ifstream f(shot, std::ios::binary);
     unsigned char h[24];
     f.read(reinterpret_cast<char*>(h), sizeof h);

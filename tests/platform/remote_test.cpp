@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "platform/alloc_counter.h"
 #include "platform/log.h"
@@ -78,6 +79,39 @@ TEST(RemoteSettingsTest, WrongTypeIsLoggedOncePerKeyUntilTheNextLoad) {
     Log::BeginCapture();
     r.GetInt("Speed", 5);
     EXPECT_EQ(Log::EndCapture().size(), 1u);
+}
+
+// A key no code reads is named once per load, with the known key it most likely meant; known
+// keys and keys far from any known key get no suggestion of the wrong kind.
+TEST(RemoteSettingsTest, UnknownKeysAreNamedWithTheClosestKnownKey) {
+    RemoteSettings r;
+    r.SetKnownKeys({"forwardspeed", "FinalRunSpeed", "HardLevel", "HardLevel2", "InterSaniye"});
+    struct Row {
+        const char* key;
+        const char* closest;  // empty: nothing close enough
+    } rows[] = {
+        {"forwardSpeed", "forwardspeed"},  // letter case only
+        {"forwardsped", "forwardspeed"},   // one letter missing
+        {"HardLevel3", "HardLevel"},       // ties go to the first known key in order
+        {"InterSaniyes", "InterSaniye"},
+        {"colour", ""},
+        {"x", ""},
+    };
+    for (const Row& row : rows) EXPECT_EQ(r.ClosestKnownKey(row.key), row.closest) << row.key;
+
+    Log::BeginCapture();
+    r.LoadJsonText(R"({"forwardSpeed": 10, "HardLevel": 3, "colour": "red"})");
+    r.GetFloat("forwardSpeed", 1.0f);  // reading it later adds nothing
+    std::vector<std::string> lines = Log::EndCapture();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "remote setting 'colour' is not a key the game reads, so it does nothing");
+    EXPECT_EQ(lines[1], "remote setting 'forwardSpeed' is not a key the game reads, so it does nothing; "
+                        "did you mean 'forwardspeed'?");
+
+    r.SetKnownKeys({});  // no list: no check
+    Log::BeginCapture();
+    r.LoadJsonText(R"({"anything": 1})");
+    EXPECT_TRUE(Log::EndCapture().empty());
 }
 
 class RemoteFileTest : public ::testing::Test {

@@ -256,6 +256,31 @@ TEST_F(StoreFileTest, DamagedFileIsMovedAsideAndRecovered) {
     }
 }
 
+// The good copy follows the checkpoints of a session, not the state at open: damage after a
+// checkpoint loses only what changed since.
+TEST_F(StoreFileTest, CheckpointKeepsTheGoodCopyCurrent) {
+    EXPECT_FALSE(ProgressStore::InMemory()->Checkpoint());
+    {
+        auto s = ProgressStore::OpenFile(path_);  // a new store: the copy at open is empty
+        s->SetInt("Level", 2);
+        s->SetFloat("FireRate", 4.1f);
+        EXPECT_TRUE(s->Checkpoint());
+        EXPECT_FALSE(s->dirty()) << "a checkpoint commits first";
+        s->SetInt("Level", 3);  // committed, but after the last checkpoint
+        s->Commit();
+        EXPECT_EQ(s->stats().checkpoints, 2u);
+    }
+    EXPECT_FALSE(fs::exists(path_ + ".good.tmp"));
+    {
+        std::ofstream f(path_, std::ios::binary | std::ios::trunc);
+        f << std::string(4096, 'x');
+    }
+    auto s = ProgressStore::OpenFile(path_);
+    EXPECT_EQ(s->origin(), ProgressStore::Origin::RestoredFromGood);
+    EXPECT_EQ(s->GetInt("Level"), 2);
+    EXPECT_FLOAT_EQ(s->GetFloat("FireRate"), 4.1f);
+}
+
 TEST_F(StoreFileTest, DamagedGoodCopyIsNotUsed) {
     WriteManyKeys(10);
     for (const std::string& p : {path_, path_ + ".good"}) {
