@@ -14,6 +14,7 @@
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/time.h"
+#include "enemy/EnemyController.h"
 #include "player/PlayerController.h"
 
 using namespace eng;
@@ -48,8 +49,20 @@ constexpr TagValue kTagValues[] = {
     {Tags::ScoreItem, 20.0f, kLookAhead},     {Tags::RewardWeapon, 24.0f, kLookAhead},
     {Tags::SilindirWeapon, 16.0f, kLookAhead}, {Tags::KapiWeapon, 12.0f, kLookAhead},
     {Tags::Barrier, -30.0f, 12.0f},           {Tags::EnemyBullet, -6.0f, 10.0f},
-    {Tags::Enemy, 3.0f, kLookAhead},
+    {Tags::Enemy, 6.0f, kLookAhead},
 };
+// An enemy who does not fire (a sentry who only aims, a chatting pair) is worth far less of the
+// line of fire than one who does: a person turns his gun on whoever shoots at him.
+constexpr float kHarmlessEnemy = 0.15f;
+
+// Whether the enemy behind a hit box tagged "Enemy" (the box's parent carries it) fires at the
+// soldier. Kinds other than the plain soldier enemy are taken to fire.
+bool EnemyFires(GameObject* hitBox) {
+    Transform* parent = hitBox->transform()->parent();
+    GameObject* body = parent ? parent->gameObject() : hitBox;
+    if (auto* soldier = body->GetComponent<Tolvane::Enemy::EnemyController>()) return soldier->_fireable && !soldier->_died;
+    return true;
+}
 // A road block the soldier cannot afford (a hit would leave him unable to fire, or lose the
 // level) is kept out of at all costs and with a wider berth.
 constexpr float kUnaffordableBlock = 8.0f;
@@ -188,6 +201,7 @@ float Bot::ChooseLane(World& world, float currentX) {
         float value = kind.value;
         // Obstacles are avoided with a margin for the soldier's width.
         float margin = value < 0 ? 0.7f : -0.2f;
+        if (kind.tag == Tags::Enemy && !EnemyFires(go)) value *= kHarmlessEnemy;
         if (kind.tag == Tags::Barrier && blocksUnaffordable) {
             value *= kUnaffordableBlock;
             margin = 1.0f;
@@ -244,7 +258,7 @@ void Bot::Think(World& world, RawInput& raw) {
             PressResultButton(world, raw);
             return;
         }
-        if (Time::time - sceneEnteredAt_ >= kTapDelay && PreRunShopping(world, raw)) return;
+        if (Time::time - sceneEnteredAt_ >= tapDelay_ && PreRunShopping(world, raw)) return;
         // Tap to play once the pre-run screen has been seen; tap again now and then in case
         // the first tap landed while the screen was still changing.
         if (Time::time - sceneEnteredAt_ >= tapDelay_ && Time::time >= waitTapUntil_) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessSession.h"
+#include "app/GameSession.h"
 #include "boot/progress_keys.h"
 #include "platform/machine_output.h"
 #include "platform/physics.h"
@@ -43,7 +43,7 @@ bool Same(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
 }
 
 // Clicks the named button once it is shown and can be pressed; false if it never is.
-bool ClickWhenShown(Tolvane::App::HeadlessSession& s, const std::string& name, int maxFrames = 60 * 10) {
+bool ClickWhenShown(Tolvane::App::GameSession& s, const std::string& name, int maxFrames = 60 * 10) {
     for (int i = 0; i < maxFrames; ++i) {
         if (GameObject* go = s.world().Find(name))
             if (auto* b = go->GetComponent<Button>(); b && b->isActiveAndEnabled() && b->IsInteractable()) {
@@ -61,7 +61,7 @@ struct Attempt {
     float x = 0, z = 0;
 };
 
-Attempt PlayUntilSnapshot(Tolvane::App::HeadlessSession& s) {
+Attempt PlayUntilSnapshot(Tolvane::App::GameSession& s) {
     Attempt a;
     if (!s.TapToPlay()) return a;
     s.Step(kFramesAfterTap);
@@ -74,18 +74,24 @@ Attempt PlayUntilSnapshot(Tolvane::App::HeadlessSession& s) {
     return a;
 }
 
+// Every session of these tests runs from the same seed and a fresh store in memory.
+Tolvane::App::Options Options() {
+    Tolvane::App::Options o = Tolvane::App::HeadlessOptions();
+    o.seed = 7;
+    return o;
+}
+
 class RetryStream : public ::testing::Test {
 protected:
     void SetUp() override {
         Remote().Clear();
         MachineOutput::SetEnabled(false);
-        Random::Seed(7);
     }
 };
 
 // Fails the running level from the debug key and retries from the fail screen; true once the
 // level is up again.
-bool FailAndRetry(Tolvane::App::HeadlessSession& s) {
+bool FailAndRetry(Tolvane::App::GameSession& s) {
     const std::string level = s.world().sceneName();
     const int loads = s.world().sceneLoadCount();
     s.input().keysPressed.set(static_cast<size_t>(Key::O));
@@ -101,7 +107,7 @@ bool FailAndRetry(Tolvane::App::HeadlessSession& s) {
 
 TEST_F(RetryStream, ARetryPlaysAFreshStreamOfItsOwn) {
     Attempt first, retry;
-    Tolvane::App::HeadlessSession s;
+    Tolvane::App::GameSession s(Options());
     ASSERT_TRUE(s.Boot(60));
     first = PlayUntilSnapshot(s);
     ASSERT_GT(first.shots, 0) << "the soldier never fired: nothing random was thrown";
@@ -118,25 +124,28 @@ TEST_F(RetryStream, TheSameSeedLevelAndAttemptPlayTheSameWhateverCameBefore) {
     // A: plays the first attempt for a while before failing. B: fails the first attempt at once.
     // Their first attempts are the same run; so are their retries, although A threw far more
     // random numbers before its retry than B did.
-    Tolvane::App::HeadlessSession a;
-    ASSERT_TRUE(a.Boot(60));
-    const Attempt firstA = PlayUntilSnapshot(a);
-    ASSERT_TRUE(FailAndRetry(a));
-    const Attempt retryA = PlayUntilSnapshot(a);
-
-    Random::Seed(7);
-    Tolvane::App::HeadlessSession b;
-    ASSERT_TRUE(b.Boot(60));
-    ASSERT_TRUE(b.TapToPlay());
-    ASSERT_TRUE(FailAndRetry(b));
-    const Attempt retryB = PlayUntilSnapshot(b);
+    Attempt firstA, retryA, retryB, firstC;
+    {
+        Tolvane::App::GameSession a(Options());
+        ASSERT_TRUE(a.Boot(60));
+        firstA = PlayUntilSnapshot(a);
+        ASSERT_TRUE(FailAndRetry(a));
+        retryA = PlayUntilSnapshot(a);
+    }
+    {
+        Tolvane::App::GameSession b(Options());
+        ASSERT_TRUE(b.Boot(60));
+        ASSERT_TRUE(b.TapToPlay());
+        ASSERT_TRUE(FailAndRetry(b));
+        retryB = PlayUntilSnapshot(b);
+    }
     EXPECT_EQ(retryB.shots, retryA.shots);
     EXPECT_TRUE(Same(retryA.bodies, retryB.bodies));
-
-    Random::Seed(7);
-    Tolvane::App::HeadlessSession c;
-    ASSERT_TRUE(c.Boot(60));
-    const Attempt firstC = PlayUntilSnapshot(c);
+    {
+        Tolvane::App::GameSession c(Options());
+        ASSERT_TRUE(c.Boot(60));
+        firstC = PlayUntilSnapshot(c);
+    }
     EXPECT_EQ(firstC.shots, firstA.shots);
     EXPECT_TRUE(Same(firstA.bodies, firstC.bodies));
 }
