@@ -11,6 +11,7 @@
 // Under the sanitizers (several times slower) each scene is played at its four remainders only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -97,17 +98,21 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // One level from the saved progress of a player who has won levels 1 .. level - 1: the
-    // scene index, the level number, and what each win adds to the health of what he shoots.
+    // One level from the saved progress of a player who has won levels 1 .. level - 1 without
+    // buying anything: the scene index, the level number, and what the wins added (the first
+    // win's fire power and rate, the counters of enemy and door health).
     JsonValue Play(int sceneIndex, int level) {
         fs::remove_all(dir / "data");
-        char rate[32];
-        std::snprintf(rate, sizeof rate, "%.2f", 4.0 + 0.12 * (level - 1));
+        char progress[160];
+        std::snprintf(progress, sizeof progress,
+                      " --store-set DamageForLevel=%d --store-set RateForLevel=%.2f --store-set DamageCount=%d"
+                      " --store-set FireRate=%.1f --store-set Multi=%.1f",
+                      level, 4.0 + 0.12 * (level - 1), level >= 2 ? 2 : 1, level >= 2 ? 4.1 : 4.0,
+                      1.0 + 0.3 * std::max(0, level - 2));
         const std::string cmd = std::string(TOLVANE_BINARY) + " --headless --bot --levels 1 --quiet --data-dir " +
                                 (dir / "data").string() + " --store-set FirstOpened22=1 --store-set Level=" +
                                 std::to_string(level) + " --store-set sname=" + std::to_string(sceneIndex) +
-                                " --store-set DamageForLevel=" + std::to_string(level) +
-                                " --store-set RateForLevel=" + rate + " 2>" + (dir / "err.txt").string();
+                                progress + " 2>" + (dir / "err.txt").string();
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         std::array<char, 4096> buf{};
