@@ -54,6 +54,10 @@ constexpr TagValue kTagValues[] = {
 // An enemy who does not fire (a sentry who only aims, a chatting pair) is worth far less of the
 // line of fire than one who does: a person turns his gun on whoever shoots at him.
 constexpr float kHarmlessEnemy = 0.15f;
+// One who fires and is near (he opens fire at 15 units) comes before the pickups further on:
+// dropped first, he lands no more hits while the soldier goes for them.
+constexpr float kNearShooter = 20.0f;
+constexpr float kNearShooterWeight = 4.0f;
 
 // Whether the enemy behind a hit box tagged "Enemy" (the box's parent carries it) fires at the
 // soldier. Kinds other than the plain soldier enemy are taken to fire.
@@ -201,7 +205,7 @@ float Bot::ChooseLane(World& world, float currentX) {
         float value = kind.value;
         // Obstacles are avoided with a margin for the soldier's width.
         float margin = value < 0 ? 0.7f : -0.2f;
-        if (kind.tag == Tags::Enemy && !EnemyFires(go)) value *= kHarmlessEnemy;
+        if (kind.tag == Tags::Enemy) value *= !EnemyFires(go) ? kHarmlessEnemy : dz < kNearShooter ? kNearShooterWeight : 1.0f;
         if (kind.tag == Tags::Barrier && blocksUnaffordable) {
             value *= kUnaffordableBlock;
             margin = 1.0f;
