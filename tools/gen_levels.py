@@ -1088,6 +1088,10 @@ def level_scene(level):
         prefab_node("Common/LevelBase", overrides=[
             {"path": "Player", "component": "PlayerController", "fields": player_fields},
         ] + ([{"path": "Directional Light", "component": "Light", "fields": theme["light"]}] if theme["light"]
+             else []) + ([
+            # The final enemies' health by level number, so the waves fall in time at every level.
+            {"path": "Managers/EnemyHpManager", "component": "EnemyHpManager",
+             "fields": {"_defaultFinalHpMultiplier": level_fairness.final_multiplier_list()}}] if kind == "waves"
              else [])),
     ]
     if theme["sky"]:

@@ -114,16 +114,20 @@ class Rules:
 
     # The progress store of a player who won every level before this one.
     @property
-    def DC(self):  # fire-power upgrades
-        return 1
+    def DC(self):  # fire-power upgrades: the win of level 1 gives one
+        return 2 if self.level >= 2 else 1
 
     @property
     def D(self):   # "DamageForLevel"
         return self.level
 
     @property
-    def F(self):   # "FireRate"
-        return 4.0
+    def F(self):   # "FireRate": the win of level 1 adds 0.1
+        return 4.1 if self.level >= 2 else 4.0
+
+    @property
+    def M(self):   # "Multi", the doors' multiplier: 0.3 more for every win that reached level 3 or more
+        return 1.0 + 0.3 * max(0, self.level - 2)
 
     @property
     def RL(self):  # "RateForLevel"
@@ -154,7 +158,7 @@ def hp_enemy(rules, final=False):
 
 
 def hp_paper(rules, door_type):
-    return int({0: 10, 1: 16}.get(door_type, 22))
+    return int({0: 10, 1: 16}.get(door_type, 22) * rules.M)
 
 
 def hp_cylinder(rules, single):
@@ -339,6 +343,7 @@ def play(level, rules):
                 best = max(best, (trial.steps, trial.cap_tier))
         s.steps, s.cap_tier = best
         prev_z = z
+    problems += final_problems(level, rules, s.steps)
     return problems, weakest
 
 
@@ -354,6 +359,60 @@ def check_level(level, list_length):
         problems, _ = play(level, Rules(n))
         out += ["at level %d: %s" % (n, p) for p in problems]
     return out
+
+
+# ---------------------------------------------------------------------------------------------
+# The final stage after the finish line (gen_final): "targets" (a line of dummies he runs past),
+# "waves" (final enemies who walk at him while he stands and aims) or "run" (guards who do not
+# fire). The targets and the waves want a soldier who fires when he gets there; only the waves
+# can be lost to health: a final enemy's health follows the level's row of the final formula
+# (growing with "DamageForLevel"), and the five of them reach the soldier in about ten seconds.
+# A waves scene therefore carries a per-level list of multipliers for that health (the default
+# of "EnemyHpMultiplierJson" on its EnemyHpManager, see final_multiplier_list) that keeps them
+# within WAVE_SECONDS of fire at every level number.
+# ---------------------------------------------------------------------------------------------
+
+WAVE_ENEMIES = 5          # "FinalAdamSayisi"
+WAVE_SECONDS = 6.0        # of fire for all of them: they need 10 s or more to reach him, and he aims
+MULTIPLIER_LEVELS = 400   # level numbers the waves' multiplier list covers
+
+
+def wave_seconds(rules, multiplier=1.0):
+    """Seconds of fire that drop the waves at this level. The shots a second cancel out: the
+    final formula's R (shots a second) is also how fast he fires, so F stands for both."""
+    hp = int(hp_enemy(rules, final=True) * multiplier)
+    return WAVE_ENEMIES * max(1, math.ceil(hp / rules.damage)) * rules.shot_time
+
+
+def final_multiplier(rules):
+    """The largest multiplier (in hundredths) of the final enemies' health that lets the waves
+    fall in WAVE_SECONDS at this level; 1 when the full health does."""
+    if wave_seconds(rules) <= WAVE_SECONDS:
+        return 1.0
+    m = 100
+    while m > 1 and wave_seconds(rules, m / 100.0) > WAVE_SECONDS:
+        m -= 1
+    return m / 100.0
+
+
+def final_multiplier_list():
+    """The waves' multiplier list in the remote value's form: level:multiplier for every level
+    number up to MULTIPLIER_LEVELS whose multiplier is below 1."""
+    entries = ["%d:%g" % (n, final_multiplier(Rules(n))) for n in range(1, MULTIPLIER_LEVELS + 1)
+               if final_multiplier(Rules(n)) < 1.0]
+    return '{"Items":[{"Level":[%s]}]}' % ",".join('"%s"' % e for e in entries)
+
+
+def final_problems(level, rules, steps):
+    kind = level.get("final", "targets")
+    problems = []
+    if kind in ("targets", "waves") and steps < ARMED_STEPS:
+        problems.append("%d weapon step%s at the final stage: he does not fire" % (steps, "" if steps == 1 else "s"))
+    if kind == "waves":
+        m = final_multiplier(rules) if rules.level <= MULTIPLIER_LEVELS else 1.0
+        if wave_seconds(rules, m) > WAVE_SECONDS:
+            problems.append("the final waves need %.1f s of fire, he has %.1f s" % (wave_seconds(rules, m), WAVE_SECONDS))
+    return problems
 
 
 def played_at(index, list_length, upto):

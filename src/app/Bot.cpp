@@ -12,7 +12,9 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/scene.h"
+#include "platform/services.h"
 #include "platform/time.h"
+#include "enemy/EnemyController.h"
 #include "player/PlayerController.h"
 
 using namespace eng;
@@ -21,8 +23,11 @@ using Tolvane::Player::PlayerController;
 namespace Tolvane::App {
 
 namespace {
-// How long a person looks at the pre-run screen before tapping.
-constexpr double kTapDelay = 0.6;
+// How long a person looks at the pre-run screen before tapping, and the side of the road he
+// leans to when nothing else decides: both vary from attempt to attempt (drawn from the game's
+// random stream when a scene opens, so the same run seed and progress still play the same).
+constexpr float kTapDelayMin = 0.5f, kTapDelayMax = 0.9f;
+constexpr float kHabitMax = 1.2f;  // units either side of the middle
 // Fastest drag a person makes, in pixels per frame of a 540-wide screen.
 constexpr float kMaxDragPerFrame = 24.0f;
 // How far ahead a player looks when choosing a lane.
@@ -30,15 +35,50 @@ constexpr float kLookAhead = 30.0f;
 using Track::kLeftBound;
 using Track::kRightBound;
 
-// What the track holds for the soldier, by tag: things to run through and things to avoid.
+// What the track holds for the soldier, by tag: things to run through and things to avoid,
+// and how far ahead each starts to matter. Pickups count from afar and gates and crates most of
+// all: the weapon steps they give are what wins a level. A road block counts only when it is
+// near: there is time to step round it after taking the gate in front of it. Enemy bullets
+// count only once they are close.
 struct TagValue {
     std::string_view tag;
     float value;
+    float sight;
 };
 constexpr TagValue kTagValues[] = {
-    {Tags::ScoreItem, 10.0f}, {Tags::RewardWeapon, 8.0f}, {Tags::SilindirWeapon, 8.0f}, {Tags::KapiWeapon, 6.0f},
-    {Tags::Barrier, -30.0f},  {Tags::EnemyBullet, -4.0f}, {Tags::Enemy, 3.0f},
+    {Tags::ScoreItem, 20.0f, kLookAhead},     {Tags::RewardWeapon, 24.0f, kLookAhead},
+    {Tags::SilindirWeapon, 16.0f, kLookAhead}, {Tags::KapiWeapon, 12.0f, kLookAhead},
+    {Tags::Barrier, -30.0f, 12.0f},           {Tags::EnemyBullet, -6.0f, 10.0f},
+    {Tags::Enemy, 6.0f, kLookAhead},
 };
+// An enemy who does not fire (a sentry who only aims, a chatting pair) is worth far less of the
+// line of fire than one who does: a person turns his gun on whoever shoots at him.
+constexpr float kHarmlessEnemy = 0.15f;
+// One who fires and is near (he opens fire at 15 units) comes before the pickups further on:
+// dropped first, he lands no more hits while the soldier goes for them.
+constexpr float kNearShooter = 20.0f;
+constexpr float kNearShooterWeight = 4.0f;
+
+// Whether the enemy behind a hit box tagged "Enemy" (the box's parent carries it) fires at the
+// soldier. Kinds other than the plain soldier enemy are taken to fire.
+bool EnemyFires(GameObject* hitBox) {
+    Transform* parent = hitBox->transform()->parent();
+    GameObject* body = parent ? parent->gameObject() : hitBox;
+    if (auto* soldier = body->GetComponent<Tolvane::Enemy::EnemyController>()) return soldier->_fireable && !soldier->_died;
+    return true;
+}
+// A road block the soldier cannot afford (a hit would leave him unable to fire, or lose the
+// level) is kept out of at all costs and with a wider berth.
+constexpr float kUnaffordableBlock = 8.0f;
+
+// True when one step down leaves the soldier without fire (tier 0 below item 2, or tier 1 item
+// 0 when the run started there) or fails the level (at the lowest step).
+bool HitWouldDisarm(const PlayerController& p) {
+    if (p.WeaponLevel == p._minLevel && p.WeaponItemLevel == 0) return true;
+    if (p.WeaponLevel == 0) return p.WeaponItemLevel <= 2;
+    if (p.WeaponLevel == 1 && p._startLevel == 1) return p.WeaponItemLevel <= 1;
+    return false;
+}
 
 // The lateral extent of an object: its collider's bounds, or a narrow default around it.
 void Extent(GameObject* go, float& lo, float& hi) {
@@ -120,7 +160,9 @@ void Bot::Survey(World& world) {
     static std::vector<GameObject*> found[kTags];
     for (auto& f : found) f.clear();
     for (const auto& o : world.objects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        // Pooled enemy bullets are listed while they wait in the pool: one fired between two
+        // surveys is seen the frame it flies.
+        if (o->destroyed() || (!o->activeInHierarchy() && o->tag != Tags::EnemyBullet)) continue;
         for (size_t t = 0; t < kTags; ++t)
             if (o->tag == kTagValues[t].tag) {
                 found[t].push_back(o.get());
@@ -130,7 +172,7 @@ void Bot::Survey(World& world) {
     SurveyEnemyKinds(world);
     sightings_.clear();
     for (size_t t = 0; t < kTags; ++t)
-        for (GameObject* go : found[t]) sightings_.push_back({go, kTagValues[t].value});
+        for (GameObject* go : found[t]) sightings_.push_back({go, t});
     surveyedAt_ = Time::time;
 }
 
@@ -149,18 +191,26 @@ float Bot::ChooseLane(World& world, float currentX) {
     // Score candidate lanes across the road; nearer things weigh more.
     constexpr int kLanes = 17;
     float scores[kLanes] = {};
+    const bool blocksUnaffordable = HitWouldDisarm(*player);
     for (const auto& s : sightings_) {
         GameObject* go = s.object.get();
         if (!go || !go->activeInHierarchy()) continue;
+        const TagValue& kind = kTagValues[s.kind];
         // A fallen enemy's hit box is off: nothing to aim at any more.
-        if (auto* c = go->GetComponent<Collider>(); c && !c->enabled() && s.value > 0) continue;
+        if (auto* c = go->GetComponent<Collider>(); c && !c->enabled() && kind.value > 0) continue;
         const float dz = go->transform()->position().z - z;
-        if (dz < -0.5f || dz > kLookAhead) continue;
+        if (dz < -0.5f || dz > kind.sight) continue;
         float lo, hi;
         Extent(go, lo, hi);
-        const float weight = s.value * (1.0f - dz / (kLookAhead * 1.5f));
+        float value = kind.value;
         // Obstacles are avoided with a margin for the soldier's width.
-        const float margin = s.value < 0 ? 0.7f : -0.2f;
+        float margin = value < 0 ? 0.7f : -0.2f;
+        if (kind.tag == Tags::Enemy) value *= !EnemyFires(go) ? kHarmlessEnemy : dz < kNearShooter ? kNearShooterWeight : 1.0f;
+        if (kind.tag == Tags::Barrier && blocksUnaffordable) {
+            value *= kUnaffordableBlock;
+            margin = 1.0f;
+        }
+        const float weight = value * (1.0f - dz / (kLookAhead * 1.5f));
         for (int i = 0; i < kLanes; ++i) {
             const float x = kLeftBound + (kRightBound - kLeftBound) * i / (kLanes - 1);
             if (x >= lo - margin && x <= hi + margin) scores[i] += weight;
@@ -171,8 +221,8 @@ float Bot::ChooseLane(World& world, float currentX) {
     float best = 0.0f, bestScore = -1e9f;
     for (int i = 0; i < kLanes; ++i) {
         const float x = kLeftBound + (kRightBound - kLeftBound) * i / (kLanes - 1);
-        // A slight preference for staying put and for the middle of the road.
-        const float s = scores[i] - 0.15f * std::fabs(x - currentX) - 0.05f * std::fabs(x);
+        // A slight preference for staying put and for his usual line near the middle.
+        const float s = scores[i] - 0.15f * std::fabs(x - currentX) - 0.05f * std::fabs(x - habitX_);
         if (s > bestScore) {
             bestScore = s;
             best = x;
@@ -187,6 +237,8 @@ void Bot::Think(World& world, RawInput& raw) {
     if (world.sceneLoadCount() != sceneLoads_) {
         sceneLoads_ = world.sceneLoadCount();
         sceneEnteredAt_ = Time::time;
+        tapDelay_ = Random::Range(kTapDelayMin, kTapDelayMax);
+        habitX_ = Random::Range(-kHabitMax, kHabitMax);
         surveyedAt_ = -1e9;
         propsSurveyedAt_ = -1e9;
         player_ = nullptr;
@@ -206,14 +258,14 @@ void Bot::Think(World& world, RawInput& raw) {
             return;
         }
         // Once the run is over only the result screens' buttons are pressed.
-        if (Time::time - sceneEnteredAt_ > kTapDelay && player->control) {
+        if (Time::time - sceneEnteredAt_ > tapDelay_ && player->control) {
             PressResultButton(world, raw);
             return;
         }
-        if (Time::time - sceneEnteredAt_ >= kTapDelay && PreRunShopping(world, raw)) return;
+        if (Time::time - sceneEnteredAt_ >= tapDelay_ && PreRunShopping(world, raw)) return;
         // Tap to play once the pre-run screen has been seen; tap again now and then in case
         // the first tap landed while the screen was still changing.
-        if (Time::time - sceneEnteredAt_ >= kTapDelay && Time::time >= waitTapUntil_) {
+        if (Time::time - sceneEnteredAt_ >= tapDelay_ && Time::time >= waitTapUntil_) {
             raw.pointer = center;
             raw.pressed = raw.released = true;
             ++taps_;

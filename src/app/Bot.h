@@ -64,7 +64,7 @@ private:
 
     struct Sighting {
         eng::Ref<eng::GameObject> object;
-        float value;
+        size_t kind;  // index into the bot's table of tags
     };
     std::vector<Sighting> sightings_;
     // The soldier of the current scene, looked up once per scene.
@@ -85,6 +85,9 @@ private:
     double sceneEnteredAt_ = -1;
     int sceneLoads_ = -1;
     float waitTapUntil_ = 0;
+    // This attempt's human touch (see Bot.cpp).
+    double tapDelay_ = 0.7;
+    float habitX_ = 0.0f;
 };
 
 }  // namespace Tolvane::App

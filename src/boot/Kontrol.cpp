@@ -8,6 +8,7 @@
 #include "platform/remote.h"
 #include "platform/safe_name.h"
 #include "platform/service_settings.h"
+#include "platform/services.h"
 #include "platform/store.h"
 
 using namespace eng;
@@ -95,6 +96,11 @@ void Kontrol::Start() {
         index = 0;
         store.SetInt(Keys::SceneIndex, 0);
     }
+    // Every attempt at a level plays its own random stream, from the run's seed, the level and
+    // the fails of this level so far: a retry after a fail is not a replay of the lost run, while
+    // the same seed and the same saved progress play the same.
+    Random::StartStream(static_cast<uint64_t>(store.GetInt(Keys::Level, 1)),
+                        static_cast<uint64_t>(store.GetInt(Keys::FailCount)));
     SceneManager::LoadScene(levels[static_cast<size_t>(index)]);
 }
 

@@ -187,6 +187,7 @@ namespace {
 
 uint64_t g_rng[4];
 bool g_rngSeeded = false;
+uint64_t g_runSeed = 0;
 
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -200,9 +201,25 @@ uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
+    g_runSeed = seed;
     for (uint64_t& s : g_rng) s = SplitMix(seed);
     g_rngSeeded = true;
 }
+
+void Random::StartStream(uint64_t a, uint64_t b) {
+    // Each key goes through the mixer before the next joins, so (a, b) and (b, a) differ and
+    // neighbouring keys give unrelated sequences.
+    uint64_t x = g_runSeed;
+    uint64_t mixed = SplitMix(x);
+    x = mixed ^ a;
+    mixed = SplitMix(x);
+    x = mixed ^ b;
+    mixed = SplitMix(x);
+    for (uint64_t& s : g_rng) s = SplitMix(mixed);
+    g_rngSeeded = true;
+}
+
+uint64_t Random::RunSeed() { return g_runSeed; }
 
 uint64_t Random::Next() {
     if (!g_rngSeeded) Seed(0);

@@ -9,7 +9,9 @@
 // - Haptics: vibration feedback. Play does nothing while disabled; played effects are counted
 //   per type and logged on desktop.
 // - Random: the game's deterministic random numbers (xoshiro256**). The sequence depends only on
-//   the seed; before any Seed call it is the sequence of Seed(0).
+//   the seed; before any Seed call it is the sequence of Seed(0). Seed also sets the run's seed,
+//   from which StartStream(a, b) derives a fresh sequence for two keys (for example a level and
+//   an attempt): the same run seed and keys always give the same sequence, other keys another.
 // - DeviceInfo: model name, system language (from LANG) and screen size, which the app sets.
 //
 // All of this is single-threaded, run from the frame loop; the instances live for the process.
@@ -71,6 +73,8 @@ private:
 class Random {
 public:
     static void Seed(uint64_t seed);
+    static void StartStream(uint64_t a, uint64_t b);  // the run's seed stays
+    static uint64_t RunSeed();
     static float Value();                                        // [0, 1], both ends included
     static float Range(float minInclusive, float maxInclusive);  // either order of bounds
     // [min, max). Returns minInclusive when maxExclusive <= minInclusive (Range(5, 5) is 5).

@@ -118,6 +118,25 @@ TEST(RandomTest, SameSeedSameSequence) {
     EXPECT_NE(Random::Next(), a[0]);
 }
 
+TEST(RandomTest, StreamsComeFromTheRunSeedAndTheirKeys) {
+    auto first = [](uint64_t runSeed, uint64_t a, uint64_t b) {
+        Random::Seed(runSeed);
+        Random::Next();  // whatever the run drew before does not matter
+        Random::StartStream(a, b);
+        std::vector<uint64_t> v;
+        for (int i = 0; i < 4; ++i) v.push_back(Random::Next());
+        return v;
+    };
+    const std::vector<uint64_t> base = first(1, 10, 0);
+    EXPECT_EQ(first(1, 10, 0), base);
+    // Another attempt, another level, the keys swapped, another run seed: another sequence.
+    for (auto other : {first(1, 10, 1), first(1, 11, 0), first(1, 0, 10), first(2, 10, 0)}) EXPECT_NE(other, base);
+    // A stream leaves the run seed alone, so the next attempt's stream does not depend on this one.
+    Random::Seed(5);
+    Random::StartStream(3, 0);
+    EXPECT_EQ(Random::RunSeed(), 5u);
+}
+
 TEST(RandomTest, IntRangeStaysInBoundsAndCoversThem) {
     struct Case {
         int lo, hi;
