@@ -7,8 +7,8 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
-#include "app/Graphics.h"
 #include "platform/content.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/json.h"
 #include "platform/log.h"

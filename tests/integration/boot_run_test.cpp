@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/json.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ protected:
 
     RunResult Run(const std::string& args) {
         const fs::path errFile = dir / "stderr.txt";
-        const std::string cmd = std::string(TOLVANE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args +
+        const std::string cmd = TestPaths::Binary() + " --data-dir " + (dir / "data").string() + " " + args +
                                 " 2>" + errFile.string();
         RunResult r;
         FILE* p = popen(cmd.c_str(), "r");
@@ -184,7 +185,7 @@ TEST_F(BinaryTest, CheckContentListsEveryErrorAndFailsOnAny) {
 
     // A copy of the content with three broken files.
     const fs::path assets = dir / "assets";
-    fs::copy(TOLVANE_ASSET_DIR, assets, fs::copy_options::recursive);
+    fs::copy(TestPaths::Assets(), assets, fs::copy_options::recursive);
     WriteFile(assets / "scenes" / "Broken.json",
               R"({"objects":[{"name":"x","components":[{"type":"NoSuchComponent"}]}]})");
     WriteFile(assets / "scenes" / "Broken2.json",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/json.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 using eng::JsonValue;
@@ -37,7 +38,7 @@ protected:
 
     Outcome Play(const std::string& args) {
         Outcome r;
-        const std::string cmd = std::string(TOLVANE_BINARY) + " --headless --bot --data-dir " + (dir / "data").string() +
+        const std::string cmd = TestPaths::Binary() + " --headless --bot --data-dir " + (dir / "data").string() +
                                 " " + args + " --dump-store 2>" + (dir / "err.txt").string();
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
