@@ -150,7 +150,7 @@ TEST_F(BinaryTest, DamagedStoreIsRecoveredWithoutLosingCommittedProgress) {
 TEST_F(BinaryTest, BadRemoteSettingsFallBackToDefaults) {
     // A remote level list as long as the built-in one, its first name replaced by `first`.
     int levels = 0;
-    for (const auto& e : fs::directory_iterator(fs::path(TOLVANE_ASSET_DIR) / "scenes"))
+    for (const auto& e : fs::directory_iterator(fs::path(TestPaths::Assets()) / "scenes"))
         levels += e.path().filename().string().rfind("Level", 0) == 0;
     auto list = [levels](const std::string& first, const std::string& second) {
         std::string s = R"({"LevelIndex": "{\"Items\":[{\"Level\":[\")" + first + R"(\",\")" + second + R"(\")";
