@@ -102,7 +102,7 @@ TEST_F(ResultLoop, FiveLevelsPayWhatTheySayAndProgressMatchesTheStore) {
     EXPECT_EQ(r.store["Coin"].asInt(), balance);
     EXPECT_EQ(r.store["Level"].asInt(), 1 + wins);
     int scenes = 0;  // the level list is as long as the level scenes
-    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(TOLVANE_ASSET_DIR) / "scenes"))
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(TestPaths::Assets()) / "scenes"))
         scenes += f.path().filename().string().rfind("Level", 0) == 0;
     EXPECT_EQ(r.store["sname"].asInt(), wins % scenes);
     EXPECT_EQ(r.store["DamageForLevel"].asInt(), 1 + wins);
