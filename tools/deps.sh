@@ -6,7 +6,7 @@ TOLVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libglfw3-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles-dev
   libbullet-dev libsqlite3-dev zlib1g-dev nlohmann-json3-dev libstb-dev libcli11-dev libglm-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev ccache
   xvfb xauth
   python3
 )

@@ -48,9 +48,6 @@ HAND_WRITTEN = {
     "settings/quality.json",                # the quality levels
     "fonts/DejaVuSans-Bold.ttf", "fonts/LICENSE-DejaVu.txt",
     "animations/README.md", "resources/Enemies/README.md", "resources/Weapons/WeaponRig.md",
-    # Fixtures of the engine's tests, not content of the game.
-    "animations/test_rig.controller.json", "animations/test_rig_idle.clip.json",
-    "models/test_cube.json", "models/crate.json",
 }
 
 

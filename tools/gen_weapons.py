@@ -869,7 +869,6 @@ def rig_prefab(gun_items):
                 "CloseItemArray": [ref(rig_id, "%s/%s" % (name, c)) for c in closes],
                 "_particles": ref(rig_id, "%s/Body/Sparkle" % name),
                 "_effectPoss": ref(rig_id, "%s/%s" % (name, item)),
-                "_particleScale": [1, 1, 1],
             }
             overrides.append({"path": item, "addComponents": [comp("WeaponItemController", fields)]})
             if i > 0:

@@ -244,10 +244,7 @@ void AdManager::PayReward(RewardedPlacement code) {
             break;
         case RewardedPlacement::FailMultiple:
             payCoins();
-            if (burst) {
-                burst->AddMoneyExplotion();
-                burst->rtLevel = true;
-            }
+            if (burst) burst->AddMoneyExplotion();
             break;
         case RewardedPlacement::NextWeaponInGame:
             if (store.GetInt(Keys::PlayerWeapon, 0) <= kLastWeaponToGrow) add(Keys::PlayerWeapon, 1);

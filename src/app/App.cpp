@@ -9,9 +9,9 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
-#include "app/Graphics.h"
 #include "boot/Kontrol.h"
 #include "platform/content.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/json.h"
 #include "platform/log.h"

@@ -10,7 +10,6 @@ REFLECT_ENUM(EnemyType, {{"Boss", 0}, {"Mafia", 1}, {"Kalkanli", 2}, {"Kaskli", 
 
 REFLECT(AbstractEnemy, "AbstractEnemy") {
     r.field("_enemyType", &AbstractEnemy::_enemyType);
-    r.field("_coin", &AbstractEnemy::_coin);
     r.field("_health", &AbstractEnemy::_health);
     r.field("_enemyWeapon", &AbstractEnemy::_enemyWeapon);
     r.field("_fireTime", &AbstractEnemy::_fireTime);

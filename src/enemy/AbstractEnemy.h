@@ -20,7 +20,6 @@ class AbstractEnemy : public eng::Component {
     COMPONENT(AbstractEnemy)
 public:
     EnemyType _enemyType = EnemyType::Mafia;
-    eng::Ref<eng::GameObject> _coin;          // scene value; not used by the enemy itself
     int _health = 0;                          // current health
     eng::Ref<eng::GameObject> _enemyWeapon;   // the weapon in the hands, thrown away at death
     float _fireTime = 0.0f;                   // fire cadence accumulator, see FireTimeControl

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace eng {
 
@@ -98,11 +99,7 @@ bool InRange(int layer) { return layer >= 0 && layer < Layers::kCount; }
 }  // namespace
 
 std::string Layers::DefaultPath() {
-#ifdef TOLVANE_ASSET_DIR
-    return std::string(TOLVANE_ASSET_DIR) + "/settings/layers.json";
-#else
-    return "assets/settings/layers.json";
-#endif
+    return Resources::defaultAssetDir() + "/settings/layers.json";
 }
 
 bool Layers::Load(const std::string& path) { return LoadInto(State(), path); }

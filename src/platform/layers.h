@@ -11,7 +11,7 @@
 // (Physics::Raycast and friends) filter by layer bits independently of the matrix.
 //
 // Loading: Load(path) replaces names and matrix. Any lookup made before an explicit Load reads
-// the project's file once (TOLVANE_ASSET_DIR/settings/layers.json). A missing or malformed
+// the project's file once (settings/layers.json of Resources::defaultAssetDir). A missing or malformed
 // file logs one line and leaves the built-in layers (0..5) with every pair colliding.
 // Process-wide, read in any frame phase; SetCollide takes effect at the next physics sync.
 #pragma once

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/resources.h"
 
 namespace eng {
 
@@ -35,7 +36,7 @@ void EnsureLoaded() {
     if (s.loaded) return;
     s.loaded = true;
     std::string err;
-    if (!QualitySettings::LoadFile(std::string(TOLVANE_ASSET_DIR) + "/settings/quality.json", &err)) {
+    if (!QualitySettings::LoadFile(Resources::defaultAssetDir() + "/settings/quality.json", &err)) {
         Log::Write("QualitySettings: " + err);
         UseBuiltIn(s);
     }

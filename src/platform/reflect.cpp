@@ -1,6 +1,8 @@
 #include "platform/reflect.h"
 
-#include "platform/log.h"
+#include <cstdio>
+#include <cstdlib>
+
 
 namespace eng {
 
@@ -51,8 +53,10 @@ const TypeInfo* TypeRegistry::Find(const std::type_info& t) const {
 
 void TypeRegistry::Add(TypeInfo* t) {
     if (byName_.count(t->name)) {
-        Log::Write("reflection: component name '" + t->name + "' registered twice; keeping the first");
-        return;
+        // Two classes claim one content name: content would build whichever registered first.
+        // This is a fault of the program, found at start-up, so nothing runs with it.
+        std::fprintf(stderr, "reflection: component name '%s' is registered by two classes\n", t->name.c_str());
+        std::abort();
     }
     byName_.emplace(t->name, t);
     list_.push_back(t);

@@ -115,6 +115,7 @@ public:
     static TypeRegistry& Get();
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(const std::type_info& t) const;
+    // A name registered twice (two classes with one content name) ends the program at start-up.
     void Add(TypeInfo* t);
     const std::map<std::string, TypeInfo*, std::less<>>& all() const { return byName_; }
 

@@ -8,13 +8,18 @@ namespace eng {
 
 namespace {
 std::string& AssetDir() {
-    static std::string dir = [] {
+    static std::string dir = Resources::defaultAssetDir();
+    return dir;
+}
+}  // namespace
+
+const std::string& Resources::defaultAssetDir() {
+    static const std::string dir = [] {
         if (const char* env = std::getenv("TOLVANE_ASSET_DIR"); env && *env) return std::string(env);
         return std::string(TOLVANE_ASSET_DIR);
     }();
     return dir;
 }
-}  // namespace
 
 const GameObject* Resources::Load(std::string_view path) { return Content::LoadTemplate(path, nullptr); }
 

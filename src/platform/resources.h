@@ -38,6 +38,9 @@ public:
     // Changes the asset directory; drops every cached template.
     static void SetAssetDir(std::string dir);
     static const std::string& assetDir();
+    // The folder assetDir starts at; the layer table, the quality levels and the fonts are read
+    // from there whatever SetAssetDir chose.
+    static const std::string& defaultAssetDir();
     // Drops every cached template (references to them read null afterwards).
     static void UnloadAll();
 };

@@ -14,6 +14,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/log.h"
+#include "platform/resources.h"
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
@@ -28,11 +29,7 @@ namespace {
 constexpr float kRasterEm = 96.0f;  // glyph bitmaps: pixels per em (sharp up to ~150 px text)
 constexpr const char* kDefaultFont = "DejaVuSans-Bold";
 
-#ifdef TOLVANE_ASSET_DIR
-std::string g_fontDir = std::string(TOLVANE_ASSET_DIR) + "/fonts";
-#else
-std::string g_fontDir = "assets/fonts";
-#endif
+std::string g_fontDir;  // empty: the fonts folder of the assets
 
 // Decodes one UTF-8 sequence at s[i]; malformed bytes read as U+FFFD.
 uint32_t DecodeUtf8(std::string_view s, size_t& i) {
@@ -139,7 +136,8 @@ std::shared_ptr<Font> Font::Load(std::string_view name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::string n(name);
     const bool isPath = n.size() > 4 && n.compare(n.size() - 4, 4, ".ttf") == 0;
-    const std::string path = isPath ? n : g_fontDir + "/" + n + ".ttf";
+    const std::string dir = g_fontDir.empty() ? Resources::defaultAssetDir() + "/fonts" : g_fontDir;
+    const std::string path = isPath ? n : dir + "/" + n + ".ttf";
     std::shared_ptr<Font> font;
     std::ifstream f(path, std::ios::binary);
     std::vector<unsigned char> data;

@@ -10,7 +10,6 @@ REFLECT(WeaponItemController, "WeaponItemController") {
     r.field("CloseItemArray", &WeaponItemController::CloseItemArray);
     r.field("_particles", &WeaponItemController::_particles);
     r.field("_effectPoss", &WeaponItemController::_effectPoss);
-    r.field("_particleScale", &WeaponItemController::_particleScale);
     r.method("OnLevelUp", &WeaponItemController::OnLevelUp);
     r.method("OnLevelDown", &WeaponItemController::OnLevelDown);
     r.method("CloseItem", &WeaponItemController::CloseItem);

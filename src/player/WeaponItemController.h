@@ -19,7 +19,6 @@ public:
     std::vector<eng::Ref<eng::GameObject>> CloseItemArray;  // scene: hidden while this item is on
     eng::Ref<eng::ParticleSystem> _particles;                 // scene: played when the item has grown
     eng::Ref<eng::Transform> _effectPoss;                     // scene: where the burst plays
-    eng::Vector3 _particleScale;                              // scene value, not used
 
     void OnLevelUp();
     void OnLevelDown();

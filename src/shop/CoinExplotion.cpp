@@ -16,7 +16,6 @@ REFLECT(CoinExplotion, "CoinExplotion") {
     r.field("dagilma", &CoinExplotion::dagilma);
     r.field("moneyPrefab", &CoinExplotion::moneyPrefab);
     r.field("easeType", &CoinExplotion::easeType);
-    r.field("rtLevel", &CoinExplotion::rtLevel);
     r.method("AddMoneyExplotion", static_cast<void (CoinExplotion::*)()>(&CoinExplotion::AddMoneyExplotion));
 }
 

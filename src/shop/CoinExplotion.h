@@ -27,7 +27,6 @@ public:
     std::vector<eng::Ref<eng::GameObject>> moneyList;
     bool pasif = false;   // the burst has been played
     eng::Quaternion standartMoneyRotate;
-    bool rtLevel = false;  // set by the fail screen's rewarded claim; the burst does not read it
 
     void Awake() override;
     void Start() override;

@@ -3,10 +3,8 @@
 #include "ads/AdManager.h"
 #include "boot/Kontrol.h"
 #include "boot/progress_keys.h"
-#include "boot/tuning_keys.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
-#include "platform/remote.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "shop/CoinExplotion.h"
@@ -27,7 +25,6 @@ REFLECT(FailUI, "FailUI") {
     r.field("rewardedFail", &FailUI::rewardedFail);
     r.field("normalFail", &FailUI::normalFail);
     r.field("failInGame", &FailUI::failInGame);
-    r.field("failDivider", &FailUI::failDivider);
     r.method("ClickMultipleGold", &FailUI::ClickMultipleGold);
     r.method("RestartButton", &FailUI::RestartButton);
 }
@@ -42,7 +39,6 @@ void FailUI::Awake() {
 }
 
 void FailUI::Start() {
-    failDivider = static_cast<float>(Remote().GetInt(Tuning::FailDivider, 20));
     startAnim = true;
 }
 

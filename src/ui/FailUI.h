@@ -21,7 +21,6 @@ public:
     eng::Ref<eng::Text> _multipleCoin, normalText;      // not driven
     eng::Ref<eng::GameObject> rewardedFail, normalFail;  // not driven
     bool failInGame = false;
-    float failDivider = 20.0f;  // copied from remote settings; nothing uses it
     static inline eng::Ref<FailUI> instance;
 
     void Awake() override;

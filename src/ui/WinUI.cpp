@@ -64,8 +64,6 @@ REFLECT(WinUI, "WinUI") {
     r.field("_dynamicClaim", &WinUI::_dynamicClaim);
     r.field("_arrowStart", &WinUI::_arrowStart);
     r.field("_arrow", &WinUI::_arrow);
-    r.field("rightTarget", &WinUI::rightTarget);
-    r.field("leftTarget", &WinUI::leftTarget);
     r.field("_dynamicText", &WinUI::_dynamicText);
     r.field("_normalModeClaim", &WinUI::_normalModeClaim);
     r.field("_dynamicModeClaim", &WinUI::_dynamicModeClaim);

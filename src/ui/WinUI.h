@@ -60,7 +60,6 @@ public:
     bool _dynamicClaim = false;
     bool _arrowStart = false;
     eng::Ref<eng::Transform> _arrow;  // the moving arrow
-    eng::Vector3 rightTarget, leftTarget;  // not read: the arrow's ends are fixed
     eng::Ref<eng::Text> _dynamicText;
     eng::Ref<eng::GameObject> _normalModeClaim, _dynamicModeClaim;
     bool _firstClaimClickBool = false, _firstClaimSeenBool = false;  // the weapon-unlock screen's flags

@@ -249,7 +249,6 @@ TEST_F(AdManagerTest, EveryRewardedPlacementPaysItsReward) {
          nullptr,
          [&] {
              EXPECT_EQ(Int(Keys::Coin), 450);
-             EXPECT_TRUE(burst->rtLevel);
              EXPECT_TRUE(burst->pasif);
          }},
         {"7 next weapon in the run", 7, [&] { store->SetInt(Keys::PlayerWeapon, 5); }, nullptr,

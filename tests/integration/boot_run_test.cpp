@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/json.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ protected:
 
     RunResult Run(const std::string& args) {
         const fs::path errFile = dir / "stderr.txt";
-        const std::string cmd = std::string(TOLVANE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args +
+        const std::string cmd = TestPaths::Binary() + " --data-dir " + (dir / "data").string() + " " + args +
                                 " 2>" + errFile.string();
         RunResult r;
         FILE* p = popen(cmd.c_str(), "r");
@@ -149,7 +150,7 @@ TEST_F(BinaryTest, DamagedStoreIsRecoveredWithoutLosingCommittedProgress) {
 TEST_F(BinaryTest, BadRemoteSettingsFallBackToDefaults) {
     // A remote level list as long as the built-in one, its first name replaced by `first`.
     int levels = 0;
-    for (const auto& e : fs::directory_iterator(fs::path(TOLVANE_ASSET_DIR) / "scenes"))
+    for (const auto& e : fs::directory_iterator(fs::path(TestPaths::Assets()) / "scenes"))
         levels += e.path().filename().string().rfind("Level", 0) == 0;
     auto list = [levels](const std::string& first, const std::string& second) {
         std::string s = R"({"LevelIndex": "{\"Items\":[{\"Level\":[\")" + first + R"(\",\")" + second + R"(\")";
@@ -184,7 +185,7 @@ TEST_F(BinaryTest, CheckContentListsEveryErrorAndFailsOnAny) {
 
     // A copy of the content with three broken files.
     const fs::path assets = dir / "assets";
-    fs::copy(TOLVANE_ASSET_DIR, assets, fs::copy_options::recursive);
+    fs::copy(TestPaths::Assets(), assets, fs::copy_options::recursive);
     WriteFile(assets / "scenes" / "Broken.json",
               R"({"objects":[{"name":"x","components":[{"type":"NoSuchComponent"}]}]})");
     WriteFile(assets / "scenes" / "Broken2.json",

@@ -38,6 +38,7 @@
 #include "player/PlayerController.h"
 #include "ui/UIManager.h"
 #include "level_content_helpers.h"
+#include "support/test_paths.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -370,7 +371,7 @@ Picture Shot(const std::string& name, const std::string& args, double at) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path png = dir / "shot.png";
-    const std::string cmd = std::string(TOLVANE_BINARY) + " --headless --quiet --data-dir " + (dir / "data").string() +
+    const std::string cmd = TestPaths::Binary() + " --headless --quiet --data-dir " + (dir / "data").string() +
                             " " + args + " --screenshot " + png.string() + " --at " + std::to_string(at) +
                             " > /dev/null 2>&1";
     Picture p;

@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "player/PlayerController.h"
 #include "ui/UIManager.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 using namespace eng;
@@ -27,17 +28,17 @@ public:
     FixtureAssets() : dir_(fs::temp_directory_path() / ("tolvane-fight-" + std::to_string(::getpid()))) {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "scenes");
-        const fs::path real(TOLVANE_ASSET_DIR);
+        const fs::path real(TestPaths::Assets());
         for (const auto& e : fs::directory_iterator(real))
             if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), dir_ / e.path().filename());
         for (const auto& e : fs::directory_iterator(real / "scenes"))
             fs::create_symlink(e.path(), dir_ / "scenes" / e.path().filename());
-        for (const auto& e : fs::directory_iterator(fs::path(TOLVANE_TEST_DIR) / "integration/fixtures/fight/scenes"))
+        for (const auto& e : fs::directory_iterator(fs::path(TestPaths::Sources()) / "integration/fixtures/fight/scenes"))
             fs::create_symlink(e.path(), dir_ / "scenes" / e.path().filename());
         Resources::SetAssetDir(dir_.string());
     }
     ~FixtureAssets() {
-        Resources::SetAssetDir(TOLVANE_ASSET_DIR);
+        Resources::SetAssetDir(TestPaths::Assets());
         fs::remove_all(dir_);
     }
 

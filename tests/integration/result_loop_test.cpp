@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/json.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 using eng::JsonValue;
@@ -37,7 +38,7 @@ protected:
 
     Outcome Play(const std::string& args) {
         Outcome r;
-        const std::string cmd = std::string(TOLVANE_BINARY) + " --headless --bot --data-dir " + (dir / "data").string() +
+        const std::string cmd = TestPaths::Binary() + " --headless --bot --data-dir " + (dir / "data").string() +
                                 " " + args + " --dump-store 2>" + (dir / "err.txt").string();
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
@@ -101,7 +102,7 @@ TEST_F(ResultLoop, FiveLevelsPayWhatTheySayAndProgressMatchesTheStore) {
     EXPECT_EQ(r.store["Coin"].asInt(), balance);
     EXPECT_EQ(r.store["Level"].asInt(), 1 + wins);
     int scenes = 0;  // the level list is as long as the level scenes
-    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(TOLVANE_ASSET_DIR) / "scenes"))
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(TestPaths::Assets()) / "scenes"))
         scenes += f.path().filename().string().rfind("Level", 0) == 0;
     EXPECT_EQ(r.store["sname"].asInt(), wins % scenes);
     EXPECT_EQ(r.store["DamageForLevel"].asInt(), 1 + wins);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/json.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 using eng::JsonValue;
@@ -39,7 +40,7 @@ protected:
 
     Outcome Play(const std::string& args) {
         Outcome r;
-        const std::string cmd = std::string(TOLVANE_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+        const std::string cmd = TestPaths::Binary() + " --headless --data-dir " + (dir / "data").string() +
                                 " --log " + (dir / "log.txt").string() + " " + args + " --dump-store 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
@@ -77,7 +78,7 @@ protected:
 };
 
 TEST_F(ShopRun, BoughtGunAndSkinArmTheNextSceneAndEachIsPaidOnce) {
-    const std::string script = std::string(TOLVANE_TEST_DIR) + "/integration/fixtures/shop_buy.txt";
+    const std::string script = TestPaths::Sources() + "/integration/fixtures/shop_buy.txt";
     Outcome r = Play(std::string(kPlayed) + "--store-set Coin=3000 --store-set Level=2 --seconds 13 --input " + script);
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_TRUE(r.store.isObject());

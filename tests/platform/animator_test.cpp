@@ -9,6 +9,7 @@
 #include "platform/animator.h"
 #include "platform/assets.h"
 #include "platform/component.h"
+#include "support/test_paths.h"
 
 using namespace eng;
 using PT = AnimatorParameterType;
@@ -586,6 +587,11 @@ TEST_F(AnimatorTest, AdvancingAllocatesNothing) {
 // ---- files ----
 
 TEST_F(AnimatorTest, LoadsTheTestControllerFromFiles) {
+    // The rig's files are fixtures of the tests (tests/platform/fixtures/animations).
+    struct FixtureFolder {
+        FixtureFolder() { SetAnimationAssetDir(TestPaths::Sources() + "/platform/fixtures/animations"); }
+        ~FixtureFolder() { SetAnimationAssetDir(""); }
+    } folder;
     std::string err;
     auto ctrl = AnimatorController::Load("test_rig", err);
     ASSERT_TRUE(ctrl) << err;

@@ -13,6 +13,7 @@
 #include "platform/models.h"
 #include "platform/resources.h"
 #include "platform/safe_name.h"
+#include "support/test_paths.h"
 
 using namespace eng;
 
@@ -97,7 +98,7 @@ const bool kIconLoader = (Assets::RegisterLoader("ContentTestIcon",
                                                  }),
                           true);
 
-std::string FixtureDir(const char* which) { return std::string(TOLVANE_TEST_DIR) + "/platform/fixtures/content/" + which; }
+std::string FixtureDir(const char* which) { return TestPaths::Sources() + "/platform/fixtures/content/" + which; }
 
 }  // namespace
 
@@ -143,7 +144,7 @@ protected:
     }
     void TearDown() override {
         g_awakes = nullptr;
-        Resources::SetAssetDir(TOLVANE_ASSET_DIR);
+        Resources::SetAssetDir(TestPaths::Assets());
         Log::SetQuiet(false);
     }
     GameObject* Object(std::string_view path) {

@@ -6,7 +6,9 @@
 #include "platform/material.h"
 #include "platform/models.h"
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
+#include "support/test_paths.h"
 
 using namespace eng;
 
@@ -14,11 +16,20 @@ namespace {
 
 class ModelsTest : public ::testing::Test {
 protected:
+    // The models of these tests are fixtures of their own (tests/platform/fixtures/models).
     void SetUp() override {
         World::SetCurrent(&world);
         Log::SetQuiet(true);
+        assets_ = Resources::assetDir();
+        Resources::SetAssetDir(TestPaths::Sources() + "/platform/fixtures");
+        Models::ClearCache();
     }
-    void TearDown() override { Log::SetQuiet(false); }
+    void TearDown() override {
+        Resources::SetAssetDir(assets_);
+        Models::ClearCache();
+        Log::SetQuiet(false);
+    }
+    std::string assets_;
 
     GameObject* Build(const std::string& name) {
         std::string err;
@@ -208,7 +219,7 @@ TEST_F(ModelsTest, ValidateReportsEveryProblemAndMissingFiles) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "models/no_such_model.json: no such model file");
 
-    // The sample models in the repository are valid and listed.
+    // The fixture models are valid and listed.
     for (const char* name : {"crate", "test_cube"}) {
         errors.clear();
         EXPECT_TRUE(Models::Exists(name));

@@ -1,4 +1,4 @@
-#include "app/Graphics.h"
+#include "platform/graphics.h"
 
 #include <GLFW/glfw3.h>
 
@@ -11,9 +11,7 @@
 #include "platform/screenshot.h"
 #include "platform/ui.h"
 
-using namespace eng;
-
-namespace Tolvane::App {
+namespace eng {
 
 struct Graphics::Impl {
     std::unique_ptr<GlContext> context;
@@ -151,4 +149,4 @@ bool Graphics::SaveScreenshot(World& world, const std::string& path, bool headle
     return Screenshot::Save(path, width(), height());
 }
 
-}  // namespace Tolvane::App
+}  // namespace eng

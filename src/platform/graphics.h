@@ -1,5 +1,6 @@
-// The app's view of the screen: a window (with its pointer and keys) or an offscreen surface,
-// the renderer that draws the world and its UI into it, and screenshots.
+// The screen of the application: a window (with its pointer and keys) or an offscreen surface,
+// the renderer that draws the world and its UI into it, and screenshots. The window system's
+// calls stay in graphics.cpp.
 #pragma once
 
 #include <memory>
@@ -8,10 +9,8 @@
 #include "platform/input.h"
 
 namespace eng {
-class World;
-}
 
-namespace Tolvane::App {
+class World;
 
 class Graphics {
 public:
@@ -27,11 +26,11 @@ public:
     double Now() const;  // seconds, monotonic
     bool ShouldClose() const;
     // Window events since the last call, as the frame's raw input (origin bottom left).
-    void PollInput(eng::RawInput& raw);
-    void Render(eng::World& world);
+    void PollInput(RawInput& raw);
+    void Render(World& world);
     void Present();
     // Renders the current state (offscreen when `headless`) and writes it as PNG.
-    bool SaveScreenshot(eng::World& world, const std::string& path, bool headless);
+    bool SaveScreenshot(World& world, const std::string& path, bool headless);
 
     struct Impl;
 
@@ -39,4 +38,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace Tolvane::App
+}  // namespace eng
