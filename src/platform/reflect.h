@@ -9,9 +9,15 @@
 //     // .cpp:
 //     REFLECT(Tolvane::Player::PlayerController, "PlayerController") {
 //         r.base<eng::Component>();           // optional; fields and methods of a reflected base
-//         r.field("_swipeSpeed", &PlayerController::_swipeSpeed);
-//         r.method("PlayButton", &PlayerController::PlayButton);
+//         REFLECT_FIELDS(_swipeSpeed, _forwardSpeed, _hand);
+//         REFLECT_METHODS(PlayButton, FinalWinAction);
 //     }
+//
+// REFLECT_FIELDS registers each named member under its own name, in the order given (the order
+// Instantiate copies them in); REFLECT_METHODS does the same for methods without parameters.
+// The long form names a field whose content name differs from the member:
+//         r.field("controller", &Animator::controller_);
+//         r.method("Fire", &Gun::FireOnce);
 //
 // Supported field types: bool, int, float, std::string, Vector2, Vector3, Quaternion (Euler
 // degrees or x,y,z,w in content), Color, registered enums, Ref<GameObject>, Ref<T> of a
@@ -194,6 +200,8 @@ void Describe(FieldInfo& f, FieldKind& kind) {
 template <class C>
 class TypeBuilder {
 public:
+    using Type = C;  // the reflected class (REFLECT_FIELDS names its members through it)
+
     explicit TypeBuilder(TypeInfo& t) : t_(t) {}
 
     template <class B>
@@ -290,6 +298,24 @@ private:
         return true;                                                                      \
     }();                                                                                  \
     static void TOLVANE_CAT(ReflectMore_, __LINE__)([[maybe_unused]] ::eng::TypeBuilder<Class> & r)
+
+// Inside a REFLECT or REFLECT_MORE block: each member registered under its own name.
+#define REFLECT_FIELDS(...) TOLVANE_FOR_EACH(TOLVANE_REFLECT_FIELD, __VA_ARGS__)
+#define REFLECT_METHODS(...) TOLVANE_FOR_EACH(TOLVANE_REFLECT_METHOD, __VA_ARGS__)
+#define TOLVANE_REFLECT_FIELD(name) r.field(#name, &std::remove_reference_t<decltype(r)>::Type::name);
+#define TOLVANE_REFLECT_METHOD(name) r.method(#name, &std::remove_reference_t<decltype(r)>::Type::name);
+
+// TOLVANE_FOR_EACH(m, a, b, c) expands to m(a) m(b) m(c), for up to 256 arguments.
+#define TOLVANE_PARENS ()
+#define TOLVANE_EXPAND(...) TOLVANE_EXPAND4(TOLVANE_EXPAND4(TOLVANE_EXPAND4(TOLVANE_EXPAND4(__VA_ARGS__))))
+#define TOLVANE_EXPAND4(...) TOLVANE_EXPAND3(TOLVANE_EXPAND3(TOLVANE_EXPAND3(TOLVANE_EXPAND3(__VA_ARGS__))))
+#define TOLVANE_EXPAND3(...) TOLVANE_EXPAND2(TOLVANE_EXPAND2(TOLVANE_EXPAND2(TOLVANE_EXPAND2(__VA_ARGS__))))
+#define TOLVANE_EXPAND2(...) TOLVANE_EXPAND1(TOLVANE_EXPAND1(TOLVANE_EXPAND1(TOLVANE_EXPAND1(__VA_ARGS__))))
+#define TOLVANE_EXPAND1(...) __VA_ARGS__
+#define TOLVANE_FOR_EACH(macro, ...) __VA_OPT__(TOLVANE_EXPAND(TOLVANE_FOR_EACH_STEP(macro, __VA_ARGS__)))
+#define TOLVANE_FOR_EACH_STEP(macro, first, ...) \
+    macro(first) __VA_OPT__(TOLVANE_FOR_EACH_AGAIN TOLVANE_PARENS(macro, __VA_ARGS__))
+#define TOLVANE_FOR_EACH_AGAIN() TOLVANE_FOR_EACH_STEP
 
 #define REFLECT_ENUM(Enum, ...)                                                                         \
     static const bool TOLVANE_CAT(enumReg_, __LINE__) = [] {                                            \

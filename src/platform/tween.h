@@ -1,5 +1,5 @@
 // Tweens: values that move from where they are to a target over time with an ease curve, in the
-// style phone game programmers know (DOTween-like). Game code writes the behaviour directly:
+// style phone game programmers know. Game code writes the behaviour directly:
 //
 //     Tweens::LocalMoveY(coin->transform(), 2.0f, 0.4f).SetEase(Ease::OutBack)
 //         .OnComplete([this] { Collect(); });

@@ -47,6 +47,7 @@ class Other : public Component {
     COMPONENT(Other)
 public:
     int n = 0;
+    void Bump() { ++n; }
 };
 
 class Probe : public Component {
@@ -102,30 +103,15 @@ std::string FixtureDir(const char* which) { return TestPaths::Sources() + "/plat
 
 }  // namespace
 
-REFLECT(Other, "ContentOther") { r.field("n", &Other::n); }
+REFLECT(Other, "ContentOther") {
+    REFLECT_FIELDS(n);
+    REFLECT_METHODS(Bump);
+}
 
+// Every kind of field, each named once.
 REFLECT(Probe, "ContentProbe") {
-    r.field("flag", &Probe::flag);
-    r.field("count", &Probe::count);
-    r.field("speed", &Probe::speed);
-    r.field("label", &Probe::label);
-    r.field("v2", &Probe::v2);
-    r.field("v3", &Probe::v3);
-    r.field("rot", &Probe::rot);
-    r.field("tint", &Probe::tint);
-    r.field("tint2", &Probe::tint2);
-    r.field("mood", &Probe::mood);
-    r.field("target", &Probe::target);
-    r.field("spawn", &Probe::spawn);
-    r.field("peer", &Probe::peer);
-    r.field("spawnProbe", &Probe::spawnProbe);
-    r.field("hand", &Probe::hand);
-    r.field("other", &Probe::other);
-    r.field("icon", &Probe::icon);
-    r.field("numbers", &Probe::numbers);
-    r.field("targets", &Probe::targets);
-    r.field("moods", &Probe::moods);
-    r.field("icons", &Probe::icons);
+    REFLECT_FIELDS(flag, count, speed, label, v2, v3, rot, tint, tint2, mood, target, spawn, peer, spawnProbe, hand,
+                   other, icon, numbers, targets, moods, icons);
 }
 
 class ContentTest : public ::testing::Test {
@@ -175,6 +161,28 @@ static void ExpectSameRotation(const Quaternion& a, const Quaternion& b) {
 }
 
 // Nested objects, their pose, tag, layer and activity, and a value of every field kind.
+// The short form registers each member under its own name, in the order given, with the kind
+// of its type; methods become callable by their names.
+TEST(ReflectFields, NamesEachMemberOnceInOrderWithItsKind) {
+    const TypeInfo* probe = TypeRegistry::Get().Find("ContentProbe");
+    ASSERT_NE(probe, nullptr);
+    const std::vector<std::string> names = {"flag", "count", "speed", "label", "v2", "v3", "rot",
+                                            "tint", "tint2", "mood", "target", "spawn", "peer", "spawnProbe",
+                                            "hand", "other", "icon", "numbers", "targets", "moods", "icons"};
+    ASSERT_EQ(probe->fields.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(probe->fields[i].name, names[i]);
+    EXPECT_EQ(probe->FindField("mood")->kind, FieldKind::Enum);
+    EXPECT_EQ(probe->FindField("other")->kind, FieldKind::ComponentRef);
+    EXPECT_EQ(probe->FindField("moods")->elemKind, FieldKind::Enum);
+
+    World w;
+    Other* other = w.CreateObject("o")->AddComponent<Other>();
+    const MethodInfo* bump = TypeRegistry::Get().Find("ContentOther")->FindMethod("Bump");
+    ASSERT_NE(bump, nullptr);
+    bump->call(other);
+    EXPECT_EQ(other->n, 1);
+}
+
 TEST_F(ContentTest, SceneBuildsNestedObjectsAndEveryFieldKind) {
     std::vector<ContentError> errors;
     ASSERT_TRUE(Content::BuildScene(world, "Kinds", &errors));
