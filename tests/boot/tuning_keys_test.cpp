@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 #include <fstream>
 #include <regex>
 #include <set>
@@ -14,7 +16,7 @@
 namespace {
 
 TEST(TuningKeysTest, EveryDeclaredKeyIsListedOnce) {
-    std::ifstream in(std::string(TOLVANE_TEST_DIR) + "/../src/boot/tuning_keys.h");
+    std::ifstream in(TestPaths::Sources() + "/../src/boot/tuning_keys.h");
     ASSERT_TRUE(in) << "cannot read the header";
     std::stringstream text;
     text << in.rdbuf();

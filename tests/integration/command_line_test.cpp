@@ -3,6 +3,8 @@
 // and the backup of the progress store is current enough that a damaged store loses at most
 // the level in progress.
 #include <gtest/gtest.h>
+
+#include "support/test_paths.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,7 +86,7 @@ protected:
         for (size_t at = args.find("$D"); at != std::string::npos; at = args.find("$D", at))
             args.replace(at, 2, dir.string());
         const fs::path errFile = dir / "stderr.txt";
-        const std::string cmd = std::string(TOLVANE_BINARY) + " " + args + " 2>" + errFile.string();
+        const std::string cmd = TestPaths::Binary() + " " + args + " 2>" + errFile.string();
         RunResult r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -180,7 +182,7 @@ TEST_F(CommandLineTest, EveryFlagKeepsItsWord) {
         std::ofstream(dir / "remote.json") << R"({"forwardSpeed": 10})";
         std::ofstream(dir / "script.txt") << "1.0 tap 270 480\n";
         for (const char* sub : {"scenes", "resources", "models", "settings"}) fs::create_directories(dir / "partial" / sub);
-        fs::copy_file(fs::path(TOLVANE_ASSET_DIR) / "settings" / "layers.json", dir / "partial" / "settings" / "layers.json");
+        fs::copy_file(fs::path(TestPaths::Assets()) / "settings" / "layers.json", dir / "partial" / "settings" / "layers.json");
     }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args);
@@ -229,7 +231,7 @@ TEST_F(CommandLineTest, DamagedStoreComesBackWithEveryFinishedLevel) {
         close(fds[0]);
         close(fds[1]);
         const std::string dataDir = data().string();
-        execl(TOLVANE_BINARY, TOLVANE_BINARY, "--data-dir", dataDir.c_str(), "--headless", "--bot", "--levels", "6",
+        execl(TestPaths::Binary().c_str(), TestPaths::Binary().c_str(), "--data-dir", dataDir.c_str(), "--headless", "--bot", "--levels", "6",
               "--quiet", static_cast<char*>(nullptr));
         _exit(127);
     }

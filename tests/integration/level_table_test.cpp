@@ -11,6 +11,8 @@
 // Under the sanitizers (several times slower) each scene is played at its four remainders only.
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -41,7 +43,7 @@ constexpr bool kReducedTable = false;
 
 // The built-in level list, in play order (the boot scene's own list).
 std::vector<std::string> LevelList() {
-    std::ifstream f(std::string(TOLVANE_ASSET_DIR) + "/scenes/Kontrol.json");
+    std::ifstream f(TestPaths::Assets() + "/scenes/Kontrol.json");
     std::stringstream ss;
     ss << f.rdbuf();
     const JsonValue scene = JsonValue::Parse(ss.str());
@@ -109,7 +111,7 @@ protected:
                       " --store-set FireRate=%.1f --store-set Multi=%.1f",
                       level, 4.0 + 0.12 * (level - 1), level >= 2 ? 2 : 1, level >= 2 ? 4.1 : 4.0,
                       1.0 + 0.3 * std::max(0, level - 2));
-        const std::string cmd = std::string(TOLVANE_BINARY) + " --headless --bot --levels 1 --quiet --data-dir " +
+        const std::string cmd = TestPaths::Binary() + " --headless --bot --levels 1 --quiet --data-dir " +
                                 (dir / "data").string() + " --store-set FirstOpened22=1 --store-set Level=" +
                                 std::to_string(level) + " --store-set sname=" + std::to_string(sceneIndex) +
                                 progress + " 2>" + (dir / "err.txt").string();
