@@ -36,10 +36,10 @@ using Track::kLeftBound;
 using Track::kRightBound;
 
 // What the track holds for the soldier, by tag: things to run through and things to avoid,
-// and how far ahead each starts to matter. Pickups count from afar and gates and crates most of
-// all: the weapon steps they give are what wins a level. A road block counts only when it is
-// near: there is time to step round it after taking the gate in front of it. Enemy bullets
-// count only once they are close.
+// and how far ahead each starts to matter. Pickups count from afar, gates most of all: the
+// weapon steps they give are what wins a level. A road block counts only when it is near:
+// there is time to step round it after taking the gate in front of it, so a block further on
+// never keeps him from a gate. Enemy bullets count only once they are close.
 struct TagValue {
     std::string_view tag;
     float value;
@@ -59,13 +59,13 @@ constexpr float kHarmlessEnemy = 0.15f;
 constexpr float kNearShooter = 20.0f;
 constexpr float kNearShooterWeight = 4.0f;
 
-// Whether the enemy behind a hit box tagged "Enemy" (the box's parent carries it) fires at the
-// soldier. Kinds other than the plain soldier enemy are taken to fire.
+// Whether the enemy behind a hit box tagged "Enemy" (the box's parent carries it) is a soldier
+// enemy who fires at the soldier. The other kinds have rules of their own (Bot_enemies.cpp).
 bool EnemyFires(GameObject* hitBox) {
     Transform* parent = hitBox->transform()->parent();
     GameObject* body = parent ? parent->gameObject() : hitBox;
     if (auto* soldier = body->GetComponent<Tolvane::Enemy::EnemyController>()) return soldier->_fireable && !soldier->_died;
-    return true;
+    return false;
 }
 // A road block the soldier cannot afford (a hit would leave him unable to fire, or lose the
 // level) is kept out of at all costs and with a wider berth.

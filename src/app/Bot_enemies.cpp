@@ -19,10 +19,12 @@ namespace Tolvane::App {
 
 namespace {
 constexpr float kLook = 30.0f;
-constexpr float kRopeValue = 6.0f;
-constexpr float kTrenchValue = 6.0f;
-constexpr float kBossValue = 9.0f;
-constexpr float kTowerValue = 12.0f;  // one bullet on the charge, before the scout sees him
+// On the scale of the bot's table of tags (a gate is worth 20, a shooter 6 and four times that
+// once he is near).
+constexpr float kRopeValue = 12.0f;
+constexpr float kTrenchValue = 12.0f;
+constexpr float kBossValue = 18.0f;
+constexpr float kTowerValue = 24.0f;  // one bullet on the charge, before the scout sees him
 constexpr float kHalfWidth = 0.35f;  // a standing enemy's hull
 }  // namespace
 

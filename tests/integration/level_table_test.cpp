@@ -7,7 +7,8 @@
 // growth up to there), each run starting from the saved progress of a player who won every
 // level before, and the bot must win every one. A loss names the scene and the level.
 //
-// One test case per scene, so ctest runs the scenes side by side; the table grows with the list.
+// One test case per scene and block of level numbers, so ctest runs them side by side; the table
+// grows with the list.
 // Under the sanitizers (several times slower) each scene is played at its four remainders only.
 #include <gtest/gtest.h>
 
@@ -60,17 +61,29 @@ std::vector<std::string> LevelList() {
     return names;
 }
 
+// One case of the table: a scene and a block of level numbers (the whole table is split in
+// blocks of kBlock levels so that each ctest case stays short and the cases run side by side).
+constexpr int kBlock = 8;
+
 struct Scene {
     int index;
     std::string name;
+    int first, last;  // level numbers of this case
 };
 
-void PrintTo(const Scene& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Scene& s, std::ostream* os) { *os << s.name << " " << s.first << ".." << s.last; }
+
+std::vector<int> LevelNumbers(int index, int listLength);
 
 std::vector<Scene> Scenes() {
     std::vector<Scene> out;
     const std::vector<std::string> names = LevelList();
-    for (size_t i = 0; i < names.size(); ++i) out.push_back({static_cast<int>(i), names[i]});
+    const int n = static_cast<int>(names.size());
+    for (int i = 0; i < n; ++i) {
+        const std::vector<int> levels = LevelNumbers(i, n);
+        for (size_t k = 0; k < levels.size(); k += kBlock)
+            out.push_back({i, names[static_cast<size_t>(i)], levels[k], levels[std::min(levels.size(), k + kBlock) - 1]});
+    }
     return out;
 }
 
@@ -137,6 +150,7 @@ TEST_P(LevelTable, TheBotWinsTheSceneAtEveryLevelNumber) {
     const int n = static_cast<int>(LevelList().size());
     std::vector<std::string> losses;
     for (int level : LevelNumbers(scene.index, n)) {
+        if (level < scene.first || level > scene.last) continue;
         const JsonValue end = Play(scene.index, level);
         if (!end.isObject()) {
             losses.push_back("level " + std::to_string(level) + ": no level end");
@@ -154,7 +168,8 @@ TEST_P(LevelTable, TheBotWinsTheSceneAtEveryLevelNumber) {
     EXPECT_TRUE(losses.empty()) << losses.size() << " losses:" << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, LevelTable, ::testing::ValuesIn(Scenes()),
-                         [](const ::testing::TestParamInfo<Scene>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scenes, LevelTable, ::testing::ValuesIn(Scenes()), [](const ::testing::TestParamInfo<Scene>& info) {
+    return info.param.name + "_" + std::to_string(info.param.first) + "_" + std::to_string(info.param.last);
+});
 
 }  // namespace
