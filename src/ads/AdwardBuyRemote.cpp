@@ -13,8 +13,7 @@
 using namespace eng;
 
 REFLECT(AdwardBuyRemote, "AdwardBuyRemote") {
-    r.field("buyButton", &AdwardBuyRemote::buyButton);
-    r.field("whichBuyButton", &AdwardBuyRemote::whichBuyButton);
+    REFLECT_FIELDS(buyButton, whichBuyButton);
 }
 
 namespace {

@@ -11,15 +11,8 @@
 using namespace eng;
 
 REFLECT(TestAdScreen, "TestAdScreen") {
-    r.field("_panel", &TestAdScreen::_panel);
-    r.field("_titleText", &TestAdScreen::_titleText);
-    r.field("_countdownText", &TestAdScreen::_countdownText);
-    r.field("_closeButton", &TestAdScreen::_closeButton);
-    r.field("_skipButton", &TestAdScreen::_skipButton);
-    r.field("_playImage", &TestAdScreen::_playImage);
-    r.field("_progressImage", &TestAdScreen::_progressImage);
-    r.method("CloseAd", &TestAdScreen::CloseAd);
-    r.method("SkipAd", &TestAdScreen::SkipAd);
+    REFLECT_FIELDS(_panel, _titleText, _countdownText, _closeButton, _skipButton, _playImage, _progressImage);
+    REFLECT_METHODS(CloseAd, SkipAd);
 }
 
 namespace {

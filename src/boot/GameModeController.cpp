@@ -8,8 +8,7 @@ using namespace eng;
 namespace Tolvane::Manager {
 
 REFLECT(GameModeController, "GameModeController") {
-    r.field("_chestOffObjects", &GameModeController::_chestOffObjects);
-    r.field("_chestOnObjects", &GameModeController::_chestOnObjects);
+    REFLECT_FIELDS(_chestOffObjects, _chestOnObjects);
 }
 
 void GameModeController::Awake() {

@@ -102,9 +102,7 @@ struct Animator::Impl {
 };
 
 REFLECT(Animator, "Animator") {
-    r.field("controller", &Animator::controller);
-    r.field("speed", &Animator::speed);
-    r.field("applyRootMotion", &Animator::applyRootMotion);
+    REFLECT_FIELDS(controller, speed, applyRootMotion);
 }
 
 Animator::Animator() : impl_(std::make_unique<Impl>()) {}

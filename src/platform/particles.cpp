@@ -12,36 +12,12 @@ REFLECT_ENUM(ParticleShape, {{"Sphere", 0}, {"Hemisphere", 1}, {"Cone", 2}, {"Bo
 REFLECT_ENUM(ParticleStopAction, {{"None", 0}, {"Disable", 1}, {"Destroy", 2}});
 
 REFLECT(ParticleSystem, "ParticleSystem") {
-    r.field("duration", &ParticleSystem::duration);
-    r.field("looping", &ParticleSystem::looping);
-    r.field("playOnAwake", &ParticleSystem::playOnAwake);
-    r.field("startLifetime", &ParticleSystem::startLifetime);
-    r.field("startSpeed", &ParticleSystem::startSpeed);
-    r.field("startSize", &ParticleSystem::startSize);
-    r.field("startColor", &ParticleSystem::startColor);
-    r.field("startColor2", &ParticleSystem::startColor2);
-    r.field("randomStartColor", &ParticleSystem::randomStartColor);
-    r.field("startRotation", &ParticleSystem::startRotation);
-    r.field("rotationSpeed", &ParticleSystem::rotationSpeed);
-    r.field("gravityModifier", &ParticleSystem::gravityModifier);
-    r.field("simulationSpace", &ParticleSystem::simulationSpace);
-    r.field("maxParticles", &ParticleSystem::maxParticles);
-    r.field("randomSeed", &ParticleSystem::randomSeed);
-    r.field("stopAction", &ParticleSystem::stopAction);
-    r.field("rateOverTime", &ParticleSystem::rateOverTime);
-    r.field("bursts", &ParticleSystem::bursts);
-    r.field("shape", &ParticleSystem::shape);
-    r.field("shapeRadius", &ParticleSystem::shapeRadius);
-    r.field("shapeAngle", &ParticleSystem::shapeAngle);
-    r.field("shapeBoxSize", &ParticleSystem::shapeBoxSize);
-    r.field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
-    r.field("colorOverLifetimeStart", &ParticleSystem::colorOverLifetimeStart);
-    r.field("colorOverLifetimeEnd", &ParticleSystem::colorOverLifetimeEnd);
-    r.field("mesh", &ParticleSystem::mesh);
-    r.field("billboard", &ParticleSystem::billboard);
-    r.field("material", &ParticleSystem::material);
-    r.method("Play", &ParticleSystem::Play);
-    r.method("Clear", &ParticleSystem::Clear);
+    REFLECT_FIELDS(duration, looping, playOnAwake, startLifetime, startSpeed, startSize, startColor,
+                   startColor2, randomStartColor, startRotation, rotationSpeed, gravityModifier,
+                   simulationSpace, maxParticles, randomSeed, stopAction, rateOverTime, bursts, shape,
+                   shapeRadius, shapeAngle, shapeBoxSize, sizeOverLifetime, colorOverLifetimeStart,
+                   colorOverLifetimeEnd, mesh, billboard, material);
+    REFLECT_METHODS(Play, Clear);
 }
 
 namespace {

@@ -7,53 +7,36 @@
 namespace eng {
 
 REFLECT(Collider, "Collider") {
-    r.field("isTrigger", &Collider::isTrigger);
-    r.field("center", &Collider::center);
+    REFLECT_FIELDS(isTrigger, center);
 }
 
 REFLECT(BoxCollider, "BoxCollider") {
     r.base<Collider>();
-    r.field("size", &BoxCollider::size);
+    REFLECT_FIELDS(size);
 }
 
 REFLECT(SphereCollider, "SphereCollider") {
     r.base<Collider>();
-    r.field("radius", &SphereCollider::radius);
+    REFLECT_FIELDS(radius);
 }
 
 REFLECT(CapsuleCollider, "CapsuleCollider") {
     r.base<Collider>();
-    r.field("radius", &CapsuleCollider::radius);
-    r.field("height", &CapsuleCollider::height);
-    r.field("direction", &CapsuleCollider::direction);
+    REFLECT_FIELDS(radius, height, direction);
 }
 
 REFLECT(MeshCollider, "MeshCollider") {
     r.base<Collider>();
-    r.field("convex", &MeshCollider::convex);
-    r.field("points", &MeshCollider::points);
-    r.field("indices", &MeshCollider::indices);
+    REFLECT_FIELDS(convex, points, indices);
 }
 
 REFLECT(Rigidbody, "Rigidbody") {
-    r.field("mass", &Rigidbody::mass);
-    r.field("drag", &Rigidbody::drag);
-    r.field("angularDrag", &Rigidbody::angularDrag);
-    r.field("useGravity", &Rigidbody::useGravity);
-    r.field("isKinematic", &Rigidbody::isKinematic);
-    r.field("constraints", &Rigidbody::constraints);
+    REFLECT_FIELDS(mass, drag, angularDrag, useGravity, isKinematic, constraints);
 }
 
 REFLECT(CharacterJoint, "CharacterJoint") {
-    r.field("connectedBody", &CharacterJoint::connectedBody);
-    r.field("anchor", &CharacterJoint::anchor);
-    r.field("axis", &CharacterJoint::axis);
-    r.field("swingAxis", &CharacterJoint::swingAxis);
-    r.field("lowTwistLimit", &CharacterJoint::lowTwistLimit);
-    r.field("highTwistLimit", &CharacterJoint::highTwistLimit);
-    r.field("swing1Limit", &CharacterJoint::swing1Limit);
-    r.field("swing2Limit", &CharacterJoint::swing2Limit);
-    r.field("enableCollision", &CharacterJoint::enableCollision);
+    REFLECT_FIELDS(connectedBody, anchor, axis, swingAxis, lowTwistLimit, highTwistLimit, swing1Limit,
+                   swing2Limit, enableCollision);
 }
 
 void MeshCollider::SetMesh(std::vector<Vector3> pts, std::vector<int> idx) {

@@ -6,13 +6,13 @@
 namespace eng {
 
 REFLECT(MeshRenderer, "MeshRenderer") {
-    r.field("mesh", &MeshRenderer::mesh);
+    REFLECT_FIELDS(mesh);
     r.field("material", &MeshRenderer::sharedMaterial);
 }
 
 REFLECT(SkinnedMeshRenderer, "SkinnedMeshRenderer") {
     r.base<MeshRenderer>();
-    r.field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights);
+    REFLECT_FIELDS(blendShapeWeights);
 }
 
 // ---- lists ----

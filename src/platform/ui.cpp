@@ -32,90 +32,47 @@ REFLECT_ENUM(VerticalWrapMode, {{"Truncate", 0}, {"Overflow", 1}});
 REFLECT_ENUM(Slider::Direction, {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
 
 REFLECT(Canvas, "Canvas") {
-    r.field("renderMode", &Canvas::renderMode);
-    r.field("sortingOrder", &Canvas::sortingOrder);
-    r.field("billboard", &Canvas::billboard);
+    REFLECT_FIELDS(renderMode, sortingOrder, billboard);
 }
 
 REFLECT(CanvasScaler, "CanvasScaler") {
-    r.field("uiScaleMode", &CanvasScaler::uiScaleMode);
-    r.field("referenceResolution", &CanvasScaler::referenceResolution);
-    r.field("screenMatchMode", &CanvasScaler::screenMatchMode);
-    r.field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
-    r.field("scaleFactor", &CanvasScaler::scaleFactor);
+    REFLECT_FIELDS(uiScaleMode, referenceResolution, screenMatchMode, matchWidthOrHeight, scaleFactor);
 }
 
 REFLECT(RectTransform, "RectTransform") {
-    r.field("anchorMin", &RectTransform::anchorMin);
-    r.field("anchorMax", &RectTransform::anchorMax);
-    r.field("pivot", &RectTransform::pivot);
-    r.field("anchoredPosition", &RectTransform::anchoredPosition);
-    r.field("sizeDelta", &RectTransform::sizeDelta);
+    REFLECT_FIELDS(anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
 }
 
 REFLECT(Graphic, "Graphic") {
-    r.field("color", &Graphic::color);
-    r.field("raycastTarget", &Graphic::raycastTarget);
+    REFLECT_FIELDS(color, raycastTarget);
 }
 
 REFLECT(Image, "Image") {
     r.base<Graphic>();
-    r.field("sprite", &Image::sprite);
+    REFLECT_FIELDS(sprite);
     r.field("type", &Image::imageType);
-    r.field("fillMethod", &Image::fillMethod);
-    r.field("fillOrigin", &Image::fillOrigin);
-    r.field("fillAmount", &Image::fillAmount);
-    r.field("fillClockwise", &Image::fillClockwise);
-    r.field("fillCenter", &Image::fillCenter);
-    r.field("preserveAspect", &Image::preserveAspect);
-    r.field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
+    REFLECT_FIELDS(fillMethod, fillOrigin, fillAmount, fillClockwise, fillCenter, preserveAspect,
+                   pixelsPerUnitMultiplier);
 }
 
 REFLECT(Text, "Text") {
     r.base<Graphic>();
-    r.field("text", &Text::text);
-    r.field("font", &Text::font);
-    r.field("fontSize", &Text::fontSize);
-    r.field("alignment", &Text::alignment);
-    r.field("horizontalOverflow", &Text::horizontalOverflow);
-    r.field("verticalOverflow", &Text::verticalOverflow);
-    r.field("lineSpacing", &Text::lineSpacing);
-    r.field("outlineColor", &Text::outlineColor);
-    r.field("outlineWidth", &Text::outlineWidth);
-    r.field("shadowColor", &Text::shadowColor);
-    r.field("shadowOffset", &Text::shadowOffset);
+    REFLECT_FIELDS(text, font, fontSize, alignment, horizontalOverflow, verticalOverflow, lineSpacing,
+                   outlineColor, outlineWidth, shadowColor, shadowOffset);
 }
 
 REFLECT(CanvasGroup, "CanvasGroup") {
-    r.field("alpha", &CanvasGroup::alpha);
-    r.field("interactable", &CanvasGroup::interactable);
-    r.field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    r.field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    REFLECT_FIELDS(alpha, interactable, blocksRaycasts, ignoreParentGroups);
 }
 
 REFLECT(Button, "Button") {
-    r.field("interactable", &Button::interactable);
-    r.field("targetGraphic", &Button::targetGraphic);
-    r.field("normalColor", &Button::normalColor);
-    r.field("pressedColor", &Button::pressedColor);
-    r.field("disabledColor", &Button::disabledColor);
-    r.field("fadeDuration", &Button::fadeDuration);
-    r.field("pressedScale", &Button::pressedScale);
-    r.field("onClickTarget", &Button::onClickTarget);
-    r.field("onClickMethods", &Button::onClickMethods);
-    r.field("onClickTargets", &Button::onClickTargets);
-    r.method("Click", &Button::Click);
+    REFLECT_FIELDS(interactable, targetGraphic, normalColor, pressedColor, disabledColor, fadeDuration,
+                   pressedScale, onClickTarget, onClickMethods, onClickTargets);
+    REFLECT_METHODS(Click);
 }
 
 REFLECT(Slider, "Slider") {
-    r.field("minValue", &Slider::minValue);
-    r.field("maxValue", &Slider::maxValue);
-    r.field("value", &Slider::value);
-    r.field("wholeNumbers", &Slider::wholeNumbers);
-    r.field("interactable", &Slider::interactable);
-    r.field("direction", &Slider::direction);
-    r.field("fillRect", &Slider::fillRect);
-    r.field("handleRect", &Slider::handleRect);
+    REFLECT_FIELDS(minValue, maxValue, value, wholeNumbers, interactable, direction, fillRect, handleRect);
 }
 
 // ---- canvas ----

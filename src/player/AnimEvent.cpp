@@ -3,11 +3,8 @@
 using namespace eng;
 
 REFLECT(AnimEvent, "AnimEvent") {
-    r.field("pos1", &AnimEvent::pos1);
-    r.field("pos2", &AnimEvent::pos2);
-    r.field("sarsor", &AnimEvent::sarsor);
-    r.method("SetHand", &AnimEvent::SetHand);
-    r.method("SetGun", &AnimEvent::SetGun);
+    REFLECT_FIELDS(pos1, pos2, sarsor);
+    REFLECT_METHODS(SetHand, SetGun);
 }
 
 void AnimEvent::SetHand() {

@@ -8,15 +8,9 @@ using namespace eng;
 namespace Tolvane::PlayerCamera {
 
 REFLECT(CameraController, "CameraController") {
-    r.field("targetOnlyRotAxisY", &CameraController::targetOnlyRotAxisY);
-    r.field("rotationY", &CameraController::rotationY);
-    r.field("forward", &CameraController::forward);
-    r.field("upward", &CameraController::upward);
-    r.field("dstBetweenCamAndTarget", &CameraController::dstBetweenCamAndTarget);
-    r.field("closeCam", &CameraController::closeCam);
-    r.field("_playerController", &CameraController::_playerController);
-    r.method("StopCameraFollow", &CameraController::StopCameraFollow);
-    r.method("StopPostProcess", &CameraController::StopPostProcess);
+    REFLECT_FIELDS(targetOnlyRotAxisY, rotationY, forward, upward, dstBetweenCamAndTarget, closeCam,
+                   _playerController);
+    REFLECT_METHODS(StopCameraFollow, StopPostProcess);
 }
 
 void CameraController::LateUpdate() {

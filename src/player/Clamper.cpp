@@ -7,12 +7,8 @@ using namespace eng;
 using Tolvane::Player::PlayerController;
 
 REFLECT(Clamper, "Clamper") {
-    r.field("clampLeft", &Clamper::clampLeft);
-    r.field("clampRight", &Clamper::clampRight);
-    r.field("_colider", &Clamper::_colider);
-    r.field("time1", &Clamper::time1);
-    r.field("time2", &Clamper::time2);
-    r.method("ClampX", &Clamper::ClampX);
+    REFLECT_FIELDS(clampLeft, clampRight, _colider, time1, time2);
+    REFLECT_METHODS(ClampX);
 }
 
 void Clamper::Start() { _playerController = world()->FindObjectOfType<PlayerController>(); }

@@ -7,9 +7,7 @@ using namespace eng;
 namespace Tolvane::Manager {
 
 REFLECT(ObjectPooling, "ObjectPooling") {
-    r.field("poolTags", &ObjectPooling::poolTags);
-    r.field("poolPrefabs", &ObjectPooling::poolPrefabs);
-    r.field("poolSizes", &ObjectPooling::poolSizes);
+    REFLECT_FIELDS(poolTags, poolPrefabs, poolSizes);
 }
 
 void ObjectPooling::Awake() {

@@ -7,13 +7,8 @@ using namespace eng;
 namespace Tolvane::Weapon {
 
 REFLECT(WeaponItemController, "WeaponItemController") {
-    r.field("CloseItemArray", &WeaponItemController::CloseItemArray);
-    r.field("_particles", &WeaponItemController::_particles);
-    r.field("_effectPoss", &WeaponItemController::_effectPoss);
-    r.method("OnLevelUp", &WeaponItemController::OnLevelUp);
-    r.method("OnLevelDown", &WeaponItemController::OnLevelDown);
-    r.method("CloseItem", &WeaponItemController::CloseItem);
-    r.method("ParticleOpen", &WeaponItemController::ParticleOpen);
+    REFLECT_FIELDS(CloseItemArray, _particles, _effectPoss);
+    REFLECT_METHODS(OnLevelUp, OnLevelDown, CloseItem, ParticleOpen);
 }
 
 void WeaponItemController::OnLevelUp() {
