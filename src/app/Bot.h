@@ -75,6 +75,11 @@ private:
     // Before the run: presses the card a finger hint points at and, with the shopping habit,
     // buys. True when it tapped (the run waits).
     bool PreRunShopping(eng::World& world, eng::RawInput& raw);
+    // The shop visit of the shopping habit, one tap per call; true when it tapped.
+    bool WeaponShopping(eng::World& world, eng::RawInput& raw);
+    int shopStep_ = 0;       // 0 not shopping; then choose, buy, select twice, leave
+    int shoppedLevel_ = 0;   // the level whose shop was visited
+    eng::Ref<eng::Component> shopGun_;
     double nextButtonTapAt_ = 0;
     double nextButtonLookAt_ = 0;
     int multiClaimTaps_ = 0;  // rewarded claims tried on this result screen

@@ -110,13 +110,17 @@ TEST_F(ShopRun, ASavedSelectionNamingNothingOwnedStartsOnTheFirstGun) {
     EXPECT_EQ(r.store["SelectedWeaponLevel"].asInt(), 7) << "the saved value itself is left alone";
 }
 
-TEST_F(ShopRun, TheShoppingBotSpendsOnUpgradesAndStillWins) {
+TEST_F(ShopRun, TheShoppingBotSpendsOnUpgradesAndAGunAndStillWins) {
     Outcome r = Play("--bot-shop --levels 3 --ads finish");
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.levelEnds, 3);
     EXPECT_GE(r.store["RateCount"].asInt() + r.store["DamageCount"].asInt(), 3) << "it bought upgrades";
     EXPECT_GE(r.store["Coin"].asInt(), 0);
     EXPECT_EQ(r.store["Level"].asInt(), 4) << "three wins";
+    // The third level opened the shop for the cheapest gun and armed it.
+    const int selected = r.store["SelectedWeaponLevel"].asInt();
+    ASSERT_GE(selected, 1) << "a gun was bought and selected";
+    EXPECT_EQ(r.store[std::to_string(selected - 1) + "open"].asInt(), 1);
 }
 
 }  // namespace
