@@ -331,7 +331,7 @@ LEVELS = [
     ]},
     # Demolition: wall pairs close the road (shoot one down or run into it), and red barrels
     # stand in the line of fire before the enemy groups: one bullet and the group goes up.
-    {"name": "Level9", "theme": "base", "seed": 909, "clamp_z": 128.0, "finish": 273.0, "track": [
+    {"name": "Level9", "final": "bonus", "theme": "base", "seed": 909, "clamp_z": 128.0, "finish": 273.0, "track": [
         ("gate", 14, 0),
         ("gate", 28, -2.3), ("barrier", 28, 2.3),
         ("gate", 42, 2.3), ("gate", 42, -2.3),
@@ -892,6 +892,27 @@ def final_kind(level):
     return level.get("final", "targets")
 
 
+BONUS_LENGTH = 46.0  # from the arch to the safe
+BONUS_PAST = BONUS_LENGTH + 8
+
+
+def bonus_run(finish_z):
+    """A bonus run after the arch: a volume (BonusLevelCollider) over a stretch of enemies; once
+    all of them are down or behind him the soldier sprints on to the safe and shoots it open."""
+    enemies = []
+    for k, (dz, x) in enumerate(((10, L(0)), (15, L(-4)), (20, L(4)), (26, L(0)))):
+        enemies += enemy_node("stand", finish_z + dz, x, {})
+    span = 32.0
+    return [
+        obj("BonusRun", pos=(0, 0, finish_z + 2 + span / 2), layer="Trigger", components=[
+            comp("BoxCollider", {"isTrigger": True, "size": [ROAD_HALF * 2, 3.0, span], "center": [0, 1.5, 0]}),
+            comp("BonusLevelCollider"),
+        ], children=[trigger_box("Starter", (0, 1.5, -span / 2 + 0.5), (ROAD_HALF * 2, 3, 1.0), "BonusLevelStarter")]),
+        obj("BonusEnemies", children=enemies),
+        prefab_node(gen_track.PREFABS["safe"], name="BonusSafe", pos=(0, 0, finish_z + BONUS_LENGTH)),
+    ]
+
+
 def finish(finish_id, finish_z, kind="targets", ids=None):
     """The finish line and the level's final stage after it (gen_final.py): the arch reads FINAL;
     the run-to-finish stage ends at a second arch that reads FINISH. Returns (node, the object id
@@ -903,6 +924,9 @@ def finish(finish_id, finish_z, kind="targets", ids=None):
         stage = [trigger_box("NewFinish", (0, 1.5, finish_z + 1.0), (ROAD_HALF * 2 + 2, 3, 1.5), "NewFinish"), stage]
     elif kind == "waves":
         stage = [gen_final.enemy_waves(ids, finish_z)]
+    elif kind == "bonus":
+        stage = bonus_run(finish_z)
+        word = "BONUS"
     else:
         end = finish_z + gen_final.RUN_FINISH
         stage = [gen_final.run_to_finish(finish_z, enemy_node),
@@ -1110,12 +1134,12 @@ def level_scene(level):
         lift_z = level["lift"]
         below = [n for n in track if n.get("position", [0, 0, 0])[2] < lift_z]
         above = [n for n in track if n.get("position", [0, 0, 0])[2] >= lift_z]
-        objects += lift_section(theme, lift_z, finish_z, gen_final.road_past(kind),
+        objects += lift_section(theme, lift_z, finish_z, (BONUS_PAST if kind == "bonus" else gen_final.road_past(kind)),
                                 [obj("TrackObjects", children=above), finish_node])
         objects.append(clamp)
         objects.append(obj("TrackObjectsBelow", children=below))
     else:
-        objects.append(road(theme, finish_z, gen_final.road_past(kind)))
+        objects.append(road(theme, finish_z, (BONUS_PAST if kind == "bonus" else gen_final.road_past(kind))))
         objects.append(clamp)
         objects.append(obj("TrackObjects", children=track))
         objects.append(finish_node)

@@ -297,10 +297,71 @@ def spike_post():
     ])
 
 
+# ---- the bonus safe ----
+# At the end of a bonus run: a big steel safe that shakes while the soldier shoots it and swings
+# its door open to show the gold inside.
+SAFE_GREY = "#5d6878"
+
+
+def safe_body():
+    return model("track/safe_body", [
+        bevel("Box", (0, 1.3, 0.6), (2.6, 2.6, 1.2), SAFE_GREY, amount=0.08),
+        box("Inside", (0, 1.3, 0.05), (2.2, 2.2, 0.1), "#1e2228"),
+        box("GoldStack", (0, 0.75, 0.3), (1.6, 0.6, 0.5), "#ffd23f", shader="emissive"),
+        box("GoldTop", (0, 1.15, 0.3), (1.0, 0.25, 0.45), "#ffe27a", shader="emissive"),
+        box("Foot", (0, 0.06, 0.6), (2.8, 0.12, 1.4), "#2f3238"),
+    ])
+
+
+def safe_door():
+    # Hinged on its left edge; the clip swings it open towards the soldier.
+    return model("track/safe_door", [
+        bevel("Leaf", (1.1, 0, 0), (2.2, 2.2, 0.16), "#7a8696", amount=0.06),
+        cyl("Wheel", (1.1, 0, -0.12), 0.8, 0.08, "#c9ced6", rot=(90, 0, 0), prim="cylinder:16"),
+        box("SpokeH", (1.1, 0, -0.17), (0.9, 0.08, 0.04), "#c9ced6"),
+        box("SpokeV", (1.1, 0, -0.17), (0.08, 0.9, 0.04), "#c9ced6"),
+        box("Bolt", (2.05, 0, -0.1), (0.12, 0.6, 0.06), "#ffc21a"),
+    ])
+
+
+def safe_controller():
+    shake = [{"time": 0.05 * k, "value": [0, 0, (3 if k % 2 else -3) if 0 < k < 4 else 0]} for k in range(5)]
+    return {
+        "_comment": "The bonus safe: shakes while shot (trigger HitStart), swings its door open (trigger Open).",
+        "parameters": [{"name": "HitStart", "type": "trigger"}, {"name": "Open", "type": "trigger"}],
+        "states": [
+            {"name": "Idle"},
+            {"name": "Shake", "clip": {"length": 0.2, "loop": True, "curves": [{"path": "Body", "rotation": shake}]}},
+            {"name": "Open", "clip": {"length": 0.6, "curves": [{"path": "Door", "rotation": [
+                {"time": 0, "value": [0, 0, 0]}, {"time": 0.6, "value": [0, 115, 0], "easeIn": 1}]}]}},
+        ],
+        "defaultState": "Idle",
+        "transitions": [
+            {"from": "Any State", "to": "Shake", "conditions": [{"parameter": "HitStart", "mode": "If"}]},
+            {"from": "Any State", "to": "Open", "conditions": [{"parameter": "Open", "mode": "If"}]},
+        ],
+    }
+
+
+def safe_prefab():
+    """The bonus safe (KasaController): the soldier stops at its "BonusColider" volume, shoots it
+    for two seconds while it shakes, and it opens before the win screen."""
+    root = obj("BonusSafe", components=[
+        comp("Animator", {"controller": "bonus_safe"}),
+        comp("KasaController"),
+    ], children=[
+        obj("Body", children=[model_node("track/safe_body", name="Model")]),
+        obj("Door", pos=(-1.1, 1.3, -0.02), children=[model_node("track/safe_door", name="Leaf")]),
+        obj("Stop", pos=(0, 0, -7.0), tag="BonusColider", layer="Trigger", components=[
+            trigger_box((9.6, 3.0, 1.0), (0, 1.5, 0))]),
+    ])
+    return {"root": root}
+
+
 def all_models():
     ms = [gate_frame(), gate_panel(), gate_plus(), road_block(), block_lamp(), weapon_crate(), pickup_glow(),
           wall_main(), wall_piece(), barrel(), lift_cabin(), lift_door(), lift_tower(), deck_pillar(), deck_rail(),
-          lift_button(), spike_rotor(), spike_post()]
+          lift_button(), spike_rotor(), spike_post(), safe_body(), safe_door()]
     return {m["_name"]: m for m in ms}
 
 
@@ -347,6 +408,7 @@ def all_animation_files():
         "animations/track_spin.controller.json": spin_controller(),
         "animations/track_pulse.controller.json": pulse_controller(),
         "animations/track_blink.controller.json": blink_controller(),
+        "animations/bonus_safe.controller.json": safe_controller(),
     }
 
 
@@ -544,6 +606,7 @@ PREFABS = {
     "barrel": "Track/Barrel",
     "lift": "Track/Lift",
     "spikes": "Track/Spikes",
+    "safe": "Track/BonusSafe",
 }
 
 
@@ -556,6 +619,7 @@ def all_prefab_files():
         "resources/Track/Barrel.json": barrel_prefab(),
         "resources/Track/Lift.json": lift_prefab(),
         "resources/Track/Spikes.json": spikes_prefab(),
+        "resources/Track/BonusSafe.json": safe_prefab(),
     }
 
 

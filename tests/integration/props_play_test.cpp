@@ -28,6 +28,7 @@ struct Played {
     bool glowOffAtEnd = false;
     int walls = 0, barrels = 0;
     int floor = 0;
+    bool safeOpened = false;
     float y = 0;
     int feverFrames = 0;  // frames of the run with the fever on
 };
@@ -60,6 +61,7 @@ Played Play(const char* scene, int sceneIndex, int level) {
     if (PlayerController* p = s.player()) {
         r.feverRuns = p->feverRuns;
         r.floor = p->_floor;
+        r.safeOpened = p->safeOpened;
         r.y = p->transform()->position().y;
         r.feverSeconds = p->feverSeconds;
         r.feverOnAtEnd = p->fearOn;
@@ -82,13 +84,14 @@ TEST(PropsPlay, AFourthLevelRunsIntoTheFeverAndTheWinEndsIt) {
     EXPECT_TRUE(r.glowOffAtEnd) << "the gun's glow is put out";
 }
 
-TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndBarrels) {
+TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndBarrelsAndItsSafe) {
     const Played r = Play("Level9", 8, 9);
     ASSERT_TRUE(r.ended);
     EXPECT_TRUE(r.won);
     EXPECT_GE(r.walls, 2) << "one wall of each pair at least";
     EXPECT_GE(r.barrels, 1);
     EXPECT_EQ(r.feverRuns, 0) << "level 9 is no fever level";
+    EXPECT_TRUE(r.safeOpened) << "its bonus run ends at the safe";
 }
 
 TEST(PropsPlay, TheLiftLevelIsWonOneFloorUp) {
