@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "barrier/LiftController.h"
+#include "player/BonusLevelCollider.h"
+#include "player/KasaController.h"
 #include "boot/Kontrol.h"
 #include "boot/LevelManager.h"
 #include "boot/LevelPrefabScript.h"
@@ -222,8 +224,17 @@ TEST_P(LevelScene, FinishAndClampVolumesAreWhereTheSoldierRuns) {
     auto entries = WithTag(q.world, "NewFinish");
     for (GameObject* stop : WithTag(q.world, "StopFinal")) entries.push_back(stop);
     auto runs = AllOf<FinalCollider>(q.world);
-    ASSERT_EQ(entries.size() + runs.size(), 1u) << "one final stage per level";
-    if (!entries.empty()) {
+    auto bonus = AllOf<Tolvane::Player::BonusLevelCollider>(q.world);
+    ASSERT_EQ(entries.size() + runs.size() + bonus.size(), 1u) << "one final stage per level";
+    if (!bonus.empty()) {
+        // A bonus run: past the finish line, it ends at the safe's stop volume.
+        EXPECT_GT(bonus[0]->transform()->position().z, finishZ);
+        auto stops = WithTag(q.world, "BonusColider");
+        ASSERT_EQ(stops.size(), 1u);
+        ExpectReachable(stops[0], playerLayer, kLeftBound, kRightBound);
+        EXPECT_GT(stops[0]->transform()->position().z, bonus[0]->transform()->position().z);
+        EXPECT_EQ(AllOf<KasaController>(q.world).size(), 1u) << "a bonus level needs its safe";
+    } else if (!entries.empty()) {
         GameObject* entry = entries[0];
         ExpectReachable(entry, playerLayer, kLeftBound, kRightBound);
         const Bounds eb = BoxOf(entry->GetComponent<BoxCollider>());
