@@ -13,7 +13,7 @@ REFLECT(MiniGameController, "MiniGameController") {
 void MiniGameController::OnEnable() { Instance = this; }
 
 void MiniGameController::OnDisable() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.get() == this) Instance = nullptr;
 }
 
 void MiniGameController::OpenMiniGame() {
