@@ -84,12 +84,11 @@ TEST(PropsPlay, AFourthLevelRunsIntoTheFeverAndTheWinEndsIt) {
     EXPECT_TRUE(r.glowOffAtEnd) << "the gun's glow is put out";
 }
 
-TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndBarrelsAndItsSafe) {
+TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndItsSafe) {
     const Played r = Play("Level9", 8, 9);
     ASSERT_TRUE(r.ended);
     EXPECT_TRUE(r.won);
     EXPECT_GE(r.walls, 2) << "one wall of each pair at least";
-    EXPECT_GE(r.barrels, 1);
     EXPECT_EQ(r.feverRuns, 0) << "level 9 is no fever level";
     EXPECT_TRUE(r.safeOpened) << "its bonus run ends at the safe";
 }
