@@ -84,7 +84,7 @@ inline constexpr const char* ShopBooster = "ShopBooster";                // int 
 inline constexpr const char* AdIcon = "AdIcon";                          // int 0
 inline constexpr const char* LeaderBoard = "LeaderBoard";                // bool true
 inline constexpr const char* EkranUITime = "EkranUITime";                // float 0.3
-inline constexpr const char* FailDivider = "failDivider";                // int 20; copied by the fail screen, unused
+inline constexpr const char* FailDivider = "failDivider";                // int 20; read by nothing, listed so remote files may carry it
 
 // Level list, modes and graphics
 inline constexpr const char* LevelIndex = "LevelIndex";                  // string: the level list
