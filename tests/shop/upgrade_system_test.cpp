@@ -112,15 +112,15 @@ protected:
 TEST_F(Upgrades, PricesDoubleUpToTheirCeilingAndEveryPurchasePaysOnce) {
     struct Case {
         const char* name;
-        void (UpgradeSystem::*buy)();
+        bool power;  // the fire-power card, else the fire-rate card
         const char* priceKey;
         const char* countKey;
         std::vector<int> prices;  // price paid by each purchase in turn
     };
     const Case cases[] = {
-        {"power", &UpgradeSystem::BuyDamageButton, Keys::DamagePrice, Keys::DamageCount,
+        {"power", true, Keys::DamagePrice, Keys::DamageCount,
          {400, 800, 1600, 3200, 6400, 12800, 20000, 20000}},
-        {"rate", &UpgradeSystem::BuyRateButton, Keys::RatePrice, Keys::RateCount,
+        {"rate", false, Keys::RatePrice, Keys::RateCount,
          {100, 200, 400, 800, 1600, 3200, 6400, 10000, 10000}},
     };
     for (const Case& c : cases) {
@@ -135,7 +135,8 @@ TEST_F(Upgrades, PricesDoubleUpToTheirCeilingAndEveryPurchasePaysOnce) {
         for (size_t k = 0; k < c.prices.size(); ++k) {
             const int before = Coin();
             EXPECT_EQ(store->GetInt(c.priceKey), c.prices[k]) << "purchase " << k;
-            (u->*c.buy)();
+            if (c.power) u->BuyDamageButton();
+            else u->BuyRateButton();
             EXPECT_EQ(before - Coin(), c.prices[k]) << "purchase " << k;
         }
         const int n = static_cast<int>(c.prices.size());
