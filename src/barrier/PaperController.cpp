@@ -40,6 +40,25 @@ REFLECT(PaperController, "PaperController") {
 
 void PaperController::Start() {
     if (_cloth) _cloth->tearing = true;
+    const GameObject* money = Resources::Load("MoneyParticle");
+    for (int i = 0; i < kPooled; ++i) {
+        if (_flagBulletTemplate) {
+            GameObject* copy = Instantiate(_flagBulletTemplate.get());
+            copy->SetActive(false);
+            scraps_.emplace_back(copy);
+        }
+        if (money) {
+            GameObject* m = Instantiate(money);
+            m->transform()->SetLocalScale(m->transform()->localScale() * 0.5f);
+            m->SetActive(false);
+            money_.emplace_back(m);
+        }
+    }
+}
+
+Routine PaperController::Retire(Ref<GameObject> copy, float after) {
+    co_await WaitForSeconds(after);
+    if (copy) copy->SetActive(false);
 }
 
 void PaperController::AdjustTearing() {
@@ -56,15 +75,25 @@ void PaperController::HealthUpdate() {
 
 void PaperController::Hole(Vector3 at, Vector3 bulletForward, bool money) {
     const Vector3 push = bulletForward * kPush;
-    if (_flagBulletTemplate) {
-        GameObject* copy = Instantiate(_flagBulletTemplate.get(), at, Quaternion::identity());
-        if (auto* rb = copy->GetComponent<Rigidbody>()) rb->AddForce(push, ForceMode::Impulse);
-        Destroy(copy, 1.0f);
+    // The copy lives one second, as a fresh one would (it is reused after that).
+    if (!scraps_.empty()) {
+        GameObject* copy = scraps_[static_cast<size_t>(nextScrap_++ % kPooled)].get();
+        if (copy) {
+            copy->SetActive(false);
+            copy->transform()->SetPositionAndRotation(at, Quaternion::identity());
+            copy->SetActive(true);
+            if (auto* rb = copy->GetComponent<Rigidbody>()) {
+                rb->SetVelocity(Vector3::zero());
+                rb->AddForce(push, ForceMode::Impulse);
+            }
+            StartRoutine(Retire(copy, 1.0f));
+        }
     }
-    if (money)
-        if (const GameObject* fx = Resources::Load("MoneyParticle")) {
-            GameObject* m = Instantiate(fx, at, Quaternion::identity());
-            m->transform()->SetLocalScale(m->transform()->localScale() * 0.5f);
+    if (money && !money_.empty())
+        if (GameObject* m = money_[static_cast<size_t>(nextMoney_++ % kPooled)].get()) {
+            m->SetActive(false);
+            m->transform()->SetPosition(at);
+            m->SetActive(true);
         }
     if (_cloth) _cloth->Hit(at, bulletForward * kClothPush, kHoleRadius);
 }

@@ -55,8 +55,15 @@ public:
     static constexpr float kClothPush = 2.5f;    // what a hit gives the cloth around it
     static constexpr float kHoleRadius = 0.32f;  // links cut around a hit
 
+    // Copies of the flag bullet and of the money effect made ahead of time and reused in turn,
+    // so a volley into a flag creates no objects.
+    static constexpr int kPooled = 6;
+
 private:
     void Hole(eng::Vector3 at, eng::Vector3 bulletForward, bool money);
+    eng::Routine Retire(eng::Ref<eng::GameObject> copy, float after);
+    std::vector<eng::Ref<eng::GameObject>> scraps_, money_;
+    int nextScrap_ = 0, nextMoney_ = 0;
     void TearOpen();
 };
 
