@@ -379,8 +379,9 @@ def door_prefab():
                         comp("MeshRenderer", {"material": "DoorFlag"}, id=mesh_id),
                         comp("Cloth", {"columns": 12, "rows": 11, "width": DOOR_WIDTH - 0.1, "height": FLAG_HEIGHT,
                                        "mass": 0.5}, id=cloth_id, enabled=False)]),
+                    # The bump reaches the middle post, so there is no way past the flags.
                     obj("Bump", tag="Kagit", layer="Trigger", components=[
-                        comp("BoxCollider", {"isTrigger": True, "size": [DOOR_WIDTH, FLAG_HEIGHT, 0.6],
+                        comp("BoxCollider", {"isTrigger": True, "size": [2 * DOOR_X, FLAG_HEIGHT, 0.6],
                                              "center": [0, -FLAG_HEIGHT / 2, 0]})]),
                     obj("Wind", active=False, pos=(0, -FLAG_HEIGHT / 2, -0.6), components=[comp("ParticleSystem", {
                         "duration": 0.3, "looping": False, "playOnAwake": True, "startLifetime": [0.3, 0.5],

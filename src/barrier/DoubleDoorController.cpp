@@ -14,6 +14,7 @@
 #include "platform/services.h"
 #include "platform/store.h"
 #include "player/PlayerController.h"
+#include "ui/UIManager.h"
 
 using namespace eng;
 
@@ -123,6 +124,7 @@ void DoubleDoorController::Update() {
     }
     if (playerZ > z + kPassedDistance) {
         AnalyticsService().Event("greenflaggecme", Prefs().GetInt(Keys::Level, 1));
+        if (auto* ui = Manager::UIManager::Instance.get()) ui->doorsPassed += 1;
         ClothOpen(false);
         closed = true;
         Destroy(gameObject());

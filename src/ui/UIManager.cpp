@@ -512,6 +512,8 @@ void UIManager::EmitLevelEnd() {
     o.Set("final", JsonValue::String(Final::FinalManager::StageKind(*world())));
     o.Set("dummies_killed", JsonValue::Int(Final::FinalManager::DummiesDown(*world())));
     o.Set("final_enemies_killed", JsonValue::Int(bossKilledForCoin));
+    o.Set("doors_passed", JsonValue::Int(doorsPassed));
+    o.Set("cylinders_burst", JsonValue::Int(varilKilledForCoin));
     o.Set("barrels", JsonValue::Int(varilKilledForCoin));
     JsonValue byKind = JsonValue::Object();
     for (size_t k = 0; k < killsByKind.size(); ++k) byKind.Set(Enemy::kKillKindNames[k], JsonValue::Int(killsByKind[k]));

@@ -76,6 +76,7 @@ public:
 
     int manKilledForCoin = 0;
     int varilKilledForCoin = 0;
+    int doorsPassed = 0;  // weapon door pairs the soldier ran through (for the level report)
     Enemy::KillCounts killsByKind{};  // kills by enemy kind, for the result line
     int bossKilledForCoin = 0;
     // Run statistics for the level_end report (they pay nothing).
