@@ -109,6 +109,7 @@ int Run(const Options& optIn) {
     const int levelsAsked = o.levels;
     if (o.headless && o.levels == 0 && !o.timeLimited() && o.screenshot.empty()) o.levels = 1;
     const bool capped = o.headless && !o.timeLimited();
+    const double cap = o.safetyCapSeconds();
 
     GameSession session(o);
     if (!session.ok()) return 2;
@@ -187,15 +188,15 @@ int Run(const Options& optIn) {
             reason = "levels";
             break;
         }
-        if (capped && Time::time + 1e-9 >= Options::kSafetyCapSeconds) {
+        if (capped && Time::time + 1e-9 >= cap) {
             reason = "time cap";
             if (levelsAsked > 0) {
                 // The levels asked for were not played: say so, and fail the run.
                 std::fprintf(stderr, "the run reached the safety cap of %g game seconds with %ld of %d levels played\n",
-                             Options::kSafetyCapSeconds, session.levelEnds(), levelsAsked);
+                             cap, session.levelEnds(), levelsAsked);
                 exitCode = 1;
             } else {
-                Log::Write("the run reached the safety cap of " + std::to_string(static_cast<int>(Options::kSafetyCapSeconds)) +
+                Log::Write("the run reached the safety cap of " + std::to_string(static_cast<int>(cap)) +
                            " game seconds; give --bot to play, or --seconds or --frames for another length");
             }
             break;

@@ -121,9 +121,9 @@ bool Check(CLI::App& cli, const NumberTexts& t, Options& o) {
             return Refuse("--at " + Number(o.screenshotAt) + " is after the end of the run (--frames " +
                           std::to_string(o.frames) + " is " + Number(o.headlessEndSeconds()) +
                           " game seconds); no screenshot would be taken");
-        if (o.headless && !o.timeLimited() && o.screenshotAt > Options::kSafetyCapSeconds)
+        if (o.headless && !o.timeLimited() && o.screenshotAt > o.safetyCapSeconds())
             return Refuse("--at " + Number(o.screenshotAt) + " is after the safety cap of a headless run (" +
-                          Number(Options::kSafetyCapSeconds) + " game seconds); give --seconds to run longer");
+                          Number(o.safetyCapSeconds()) + " game seconds); give --seconds to run longer");
         if (!ScreenshotWritable(o.screenshot)) return false;
     }
     for (const auto& s : o.storeSet) {

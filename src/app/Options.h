@@ -34,16 +34,19 @@ struct Options {
     bool quiet = false;
     std::string assetDir;  // empty: the build's assets folder
 
-    // A headless run without --seconds or --frames stops at this game time, whatever else it
-    // waits for (a level that is never finished, a claim that is never pressed). A window run
-    // has a person to close it and no cap.
+    // A headless run without --seconds or --frames stops at its safety cap, whatever else it
+    // waits for (a level that is never finished, a claim that is never pressed): this many game
+    // seconds for each level asked for with --levels (one level when none is given). A window
+    // run has a person to close it and no cap.
     static constexpr double kSafetyCapSeconds = 900.0;
     static constexpr double kHeadlessStep = 1.0 / 60.0;
 
     bool timeLimited() const { return seconds > 0 || frames > 0; }
+    // The game time at which a headless run without a time limit stops at the latest.
+    double safetyCapSeconds() const { return kSafetyCapSeconds * (levels > 1 ? levels : 1); }
     // The game time at which a headless run ends at the latest.
     double headlessEndSeconds() const {
-        return seconds > 0 ? seconds : frames > 0 ? static_cast<double>(frames) * kHeadlessStep : kSafetyCapSeconds;
+        return seconds > 0 ? seconds : frames > 0 ? static_cast<double>(frames) * kHeadlessStep : safetyCapSeconds();
     }
     // A run that plays frames (as opposed to a pure store or content command).
     bool playsFrames() const { return bot || levels > 0 || timeLimited() || !screenshot.empty() || !inputFile.empty(); }
