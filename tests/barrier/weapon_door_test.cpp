@@ -243,12 +243,15 @@ TEST_F(WeaponDoorTest, TheClothsSimulateOnlyWhileTheSoldierIsNearAndTheTornFlagO
     EXPECT_GT(open(pair->_door1Paper.get()), 0.8f);
     EXPECT_LT(open(pair->_door2Paper.get()), 0.1f);
 
-    // Two metres past the pair it is gone, and the cloths with it.
+    // Two metres past the pair it closes and is destroyed, and the cloths with it. The pair is
+    // read through a weak handle, which reads null once the pair is destroyed.
+    const eng::Ref<DoubleDoorController> alive(pair);
+    pair = nullptr;
     player->transform()->SetPosition({-2.2f, 0, 102.5f});
     Frame();
-    EXPECT_TRUE(pair->closed);
+    EXPECT_TRUE(!alive || alive->closed);
     Frame();
-    EXPECT_TRUE(pair->destroyed() || !pair->gameObject());
+    EXPECT_FALSE(alive) << "the pair stays after the soldier has passed it";
 }
 
 TEST(KapiWeaponLevels, EachDoorTypeGivesItsWeaponLevel) {
