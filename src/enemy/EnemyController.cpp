@@ -6,6 +6,7 @@
 #include "boot/object_tags.h"
 #include "boot/progress_keys.h"
 #include "enemy/EnemyHpManager.h"
+#include "enemy/enemy_body.h"
 #include "enemy/kill_kinds.h"
 #include "platform/animator.h"
 #include "platform/particles.h"
@@ -243,16 +244,8 @@ void EnemyController::Fire() {
         _died = true;  // the player has drawn level: out of play
         return;
     }
-    eng::Vector3 muzzle = transform()->position();
-    if (eng::ParticleSystem* flash = _enemyFireParticle.get()) {
-        flash->Stop();
-        flash->Play();
-        muzzle = flash->transform()->position();
-    }
-    Manager::ObjectPooling* pool = _objectPooling ? _objectPooling.get() : Manager::ObjectPooling::Instance.get();
-    if (!pool) return;
-    if (eng::GameObject* bullet = pool->SpawnFromPool(PoolTags::EnemyBullet, muzzle, eng::Quaternion::identity()))
-        if (auto* b = bullet->GetComponent<Weapon::BulletController>()) b->FireEnemy(transform()->forward());
+    if (Weapon::BulletController* b = Body::SpawnShot(transform(), _enemyFireParticle.get(), _objectPooling, PoolTags::EnemyBullet))
+        b->FireEnemy(transform()->forward());
 }
 
 // ---- hits ----

@@ -104,16 +104,8 @@ void RopeEnemyController::FireTimeControl() {
 }
 
 void RopeEnemyController::Fire() {
-    eng::Vector3 muzzle = transform()->position();
-    if (eng::ParticleSystem* flash = _enemyFireParticle.get()) {
-        flash->Stop();
-        flash->Play();
-        muzzle = flash->transform()->position();
-    }
-    Manager::ObjectPooling* pool = _objectPooling ? _objectPooling.get() : Manager::ObjectPooling::Instance.get();
-    if (!pool) return;
-    if (eng::GameObject* bullet = pool->SpawnFromPool(PoolTags::EnemyBullet, muzzle, eng::Quaternion::identity()))
-        if (auto* b = bullet->GetComponent<Weapon::BulletController>()) b->FireEnemyForward(transform()->forward());
+    if (Weapon::BulletController* b = Body::SpawnShot(transform(), _enemyFireParticle.get(), _objectPooling, PoolTags::EnemyBullet))
+        b->FireEnemyForward(transform()->forward());
 }
 
 void RopeEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {

@@ -69,16 +69,8 @@ void ScoutTowerController::Fire() {
         _died = true;  // the soldier has drawn level: the scout stops
         return;
     }
-    eng::Vector3 muzzle = transform()->position();
-    if (eng::ParticleSystem* flash = _enemyFireParticle.get()) {
-        flash->Stop();
-        flash->Play();
-        muzzle = flash->transform()->position();
-    }
-    Manager::ObjectPooling* pool = _objectPooling ? _objectPooling.get() : Manager::ObjectPooling::Instance.get();
-    if (!pool) return;
-    if (eng::GameObject* bullet = pool->SpawnFromPool(PoolTags::EnemyBullet, muzzle, eng::Quaternion::identity()))
-        if (auto* b = bullet->GetComponent<Weapon::BulletController>()) b->FireABEnemy(transform()->forward());
+    if (Weapon::BulletController* b = Body::SpawnShot(transform(), _enemyFireParticle.get(), _objectPooling, PoolTags::EnemyBullet))
+        b->FireABEnemy(transform()->forward());
 }
 
 void ScoutTowerController::OnHit() {

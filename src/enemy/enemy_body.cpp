@@ -4,9 +4,12 @@
 
 #include "enemy/AbstractEnemy.h"
 #include "enemy/EnemyColliderParent.h"
+#include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "player/BulletController.h"
+#include "player/ObjectPooling.h"
 
 namespace Tolvane::Enemy::Body {
 
@@ -48,6 +51,20 @@ void Fling(const Bodies& bodies, const eng::Vector3& dir) {
         const float k = eng::Random::Range(8.0f, 20.0f);
         rb->AddForce(eng::Vector3(dir.x * k, eng::Random::Range(5.0f, 15.0f), dir.z * k), eng::ForceMode::Impulse);
     }
+}
+
+Weapon::BulletController* SpawnShot(eng::Transform* shooter, eng::ParticleSystem* flash,
+                                    const eng::Ref<Manager::ObjectPooling>& pool, std::string_view poolTag) {
+    eng::Vector3 muzzle = shooter->position();
+    if (flash) {
+        flash->Stop();
+        flash->Play();
+        muzzle = flash->transform()->position();
+    }
+    Manager::ObjectPooling* p = pool ? pool.get() : Manager::ObjectPooling::Instance.get();
+    if (!p) return nullptr;
+    eng::GameObject* bullet = p->SpawnFromPool(poolTag, muzzle, eng::Quaternion::identity());
+    return bullet ? bullet->GetComponent<Weapon::BulletController>() : nullptr;
 }
 
 void ShowHealth(eng::Text* text, eng::Image* fill, int health, int full) {

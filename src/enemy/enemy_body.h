@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -12,9 +13,17 @@
 namespace eng {
 class Collider;
 class Image;
+class ParticleSystem;
 class Rigidbody;
 class Text;
 }  // namespace eng
+
+namespace Tolvane::Manager {
+class ObjectPooling;
+}
+namespace Tolvane::Weapon {
+class BulletController;
+}
 
 namespace Tolvane::Enemy {
 
@@ -51,6 +60,12 @@ void LinkLimbs(const Colliders& colliders, AbstractEnemy* owner);
 
 // The death fling: each body gets (dir.x * k, random 5..15, dir.z * k), k a random 8..20 each.
 void Fling(const Bodies& bodies, const eng::Vector3& dir);
+
+// One enemy shot: replays the muzzle flash (when there is one), takes a bullet of `poolTag`
+// from `pool` (or the scene's pool when none is set) at the flash, or at `shooter` without one,
+// and hands it back for the caller to launch; null when there is no pool or no bullet.
+Weapon::BulletController* SpawnShot(eng::Transform* shooter, eng::ParticleSystem* flash,
+                                    const eng::Ref<Manager::ObjectPooling>& pool, std::string_view poolTag);
 
 // The health number, and the bar's fill as health / full (no bar: nothing).
 void ShowHealth(eng::Text* text, eng::Image* fill, int health, int full);
