@@ -13,9 +13,8 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(AdBoost, "AdBoost") {
-    r.field("_weaponSpriteArray", &AdBoost::_weaponSpriteArray);
-    r.field("_weaponImage", &AdBoost::_weaponImage);
-    r.method("OnClickWeapon", &AdBoost::OnClickWeapon);
+    REFLECT_FIELDS(_weaponSpriteArray, _weaponImage);
+    REFLECT_METHODS(OnClickWeapon);
 }
 
 void AdBoost::Start() {

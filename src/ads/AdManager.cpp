@@ -33,10 +33,8 @@ using Tolvane::UI::UpgradeSystem;
 using Tolvane::UI::WinUI;
 
 REFLECT(AdManager, "AdManager") {
-    r.field("bannerCanvasPrefab", &AdManager::bannerCanvasPrefab);
-    r.field("multipleGold", &AdManager::multipleGold);
-    r.method("CallBanner", &AdManager::CallBanner);
-    r.method("WeaponCollectDelay", &AdManager::WeaponCollectDelay);
+    REFLECT_FIELDS(bannerCanvasPrefab, multipleGold);
+    REFLECT_METHODS(CallBanner, WeaponCollectDelay);
 }
 
 namespace {

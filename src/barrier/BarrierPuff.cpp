@@ -9,8 +9,8 @@ using namespace eng;
 namespace Tolvane::Barrier {
 
 REFLECT(BarrierPuff, "BarrierPuff") {
-    r.field("_puff", &BarrierPuff::_puff);
-    r.method("Puff", &BarrierPuff::Puff);
+    REFLECT_FIELDS(_puff);
+    REFLECT_METHODS(Puff);
 }
 
 namespace {

@@ -25,37 +25,19 @@ REFLECT_ENUM(Tolvane::Barrier::DoorType2, {{"Green", 0}, {"Orange", 1}, {"Red", 
 namespace Tolvane::Barrier {
 
 REFLECT(DoubleDoorController, "DoubleDoorController") {
-    using D = DoubleDoorController;
-    r.field("_dType", &D::_dType);
-    r.field("_door1Mesh", &D::_door1Mesh);
-    r.field("_door2Mesh", &D::_door2Mesh);
-    r.field("_door1Paper", &D::_door1Paper);
-    r.field("_door2Paper", &D::_door2Paper);
-    r.field("_door1WeaponObject", &D::_door1WeaponObject);
-    r.field("_door2WeaponObject", &D::_door2WeaponObject);
-    r.field("_weaponTextureArray", &D::_weaponTextureArray);
-    r.field("door1Weapon", &D::door1Weapon);
-    r.field("door2Weapon", &D::door2Weapon);
-    r.field("_tearableClothArray", &D::_tearableClothArray);
-    r.field("clothOpened", &D::clothOpened);
-    r.field("closed", &D::closed);
-    r.field("_door1Type", &D::_door1Type);
-    r.field("_door2Type", &D::_door2Type);
-    r.field("_door1Type2", &D::_door1Type2);
-    r.field("_door2Type2", &D::_door2Type2);
-#define DOOR_SET(name) r.field(#name, &D::name)
-    DOOR_SET(_greenTarget); DOOR_SET(_orangeTarget); DOOR_SET(_redTarget);
-    DOOR_SET(_tekliGreenMaterial); DOOR_SET(_tekliOrangeMaterial); DOOR_SET(_tekliRedMaterial);
-    DOOR_SET(_uziGreenMaterial); DOOR_SET(_uziOrangeMaterial); DOOR_SET(_uziRedMaterial);
-    DOOR_SET(_akGreenMaterial); DOOR_SET(_akOrangeMaterial); DOOR_SET(_akRedMaterial);
-    DOOR_SET(_scarGreenMaterial); DOOR_SET(_scarOrangeMaterial); DOOR_SET(_scarRedMaterial);
-    DOOR_SET(_augGreenMaterial); DOOR_SET(_augOrangeMaterial); DOOR_SET(_augRedMaterial);
-    DOOR_SET(_m4a1GreenMaterial); DOOR_SET(_m4a1OrangeMaterial); DOOR_SET(_m4a1RedMaterial);
-    DOOR_SET(_m249GreenMaterial); DOOR_SET(_m249OrangeMaterial); DOOR_SET(_m249RedMaterial);
-    DOOR_SET(_minigunGreenMaterial); DOOR_SET(_minigunOrangeMaterial); DOOR_SET(_minigunRedMaterial);
-#undef DOOR_SET
-    r.method("StartNumberDoors", &D::StartNumberDoors);
-    r.method("StartDoorMaterial", &D::StartDoorMaterial);
+    REFLECT_FIELDS(_dType, _door1Mesh, _door2Mesh, _door1Paper, _door2Paper, _door1WeaponObject, _door2WeaponObject,
+        _weaponTextureArray, door1Weapon, door2Weapon, _tearableClothArray, clothOpened, closed, _door1Type,
+        _door2Type, _door1Type2, _door2Type2);
+    REFLECT_FIELDS(_greenTarget, _orangeTarget, _redTarget,
+        _tekliGreenMaterial, _tekliOrangeMaterial, _tekliRedMaterial,
+        _uziGreenMaterial, _uziOrangeMaterial, _uziRedMaterial,
+        _akGreenMaterial, _akOrangeMaterial, _akRedMaterial,
+        _scarGreenMaterial, _scarOrangeMaterial, _scarRedMaterial,
+        _augGreenMaterial, _augOrangeMaterial, _augRedMaterial,
+        _m4a1GreenMaterial, _m4a1OrangeMaterial, _m4a1RedMaterial,
+        _m249GreenMaterial, _m249OrangeMaterial, _m249RedMaterial,
+        _minigunGreenMaterial, _minigunOrangeMaterial, _minigunRedMaterial);
+    REFLECT_METHODS(StartNumberDoors, StartDoorMaterial);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 namespace Tolvane::Barrier {
 
-REFLECT(KapiWeapon, "KapiWeapon") { r.field("level", &KapiWeapon::level); }
+REFLECT(KapiWeapon, "KapiWeapon") { REFLECT_FIELDS(level); }
 
 void KapiWeapon::SetLevel(DoorType _level) {
     switch (_level) {

@@ -16,16 +16,9 @@ namespace Tolvane::Barrier {
 
 REFLECT(LiftController, "LiftController") {
     r.base<EnvoirmentTriggerAbstract>();
-    r.field("_buttonRenderer", &LiftController::_buttonRenderer);
-    r.field("_greenMaterial", &LiftController::_greenMaterial);
-    r.field("_redMaterial", &LiftController::_redMaterial);
-    r.field("_target1", &LiftController::_target1);
-    r.field("_liftDoor", &LiftController::_liftDoor);
-    r.field("_elevatorUpMultiplier", &LiftController::_elevatorUpMultiplier);
-    r.field("skydegistir", &LiftController::skydegistir);
-    r.method("OnTrigger", &LiftController::OnTrigger);
-    r.method("PlayerFearableControl", &LiftController::PlayerFearableControl);
-    r.method("PressButton", &LiftController::PressButton);
+    REFLECT_FIELDS(_buttonRenderer, _greenMaterial, _redMaterial, _target1, _liftDoor, _elevatorUpMultiplier,
+        skydegistir);
+    REFLECT_METHODS(OnTrigger, PlayerFearableControl, PressButton);
 }
 
 namespace {

@@ -5,9 +5,8 @@ using namespace eng;
 namespace Tolvane::Barrier {
 
 REFLECT(MiniGameController, "MiniGameController") {
-    r.field("_feverEnemies", &MiniGameController::_feverEnemies);
-    r.field("_normalEnemies", &MiniGameController::_normalEnemies);
-    r.method("OpenMiniGame", &MiniGameController::OpenMiniGame);
+    REFLECT_FIELDS(_feverEnemies, _normalEnemies);
+    REFLECT_METHODS(OpenMiniGame);
 }
 
 void MiniGameController::OnEnable() { Instance = this; }

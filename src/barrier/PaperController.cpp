@@ -16,26 +16,10 @@ using namespace eng;
 namespace Tolvane::Barrier {
 
 REFLECT(PaperController, "PaperController") {
-    r.field("_health", &PaperController::_health);
-    r.field("_healthText", &PaperController::_healthText);
-    r.field("_trueDoor", &PaperController::_trueDoor);
-    r.field("dType", &PaperController::dType);
-    r.field("_flagBulletTemplate", &PaperController::_flagBulletTemplate);
-    r.field("_ruzgarObject", &PaperController::_ruzgarObject);
-    r.field("_cloth", &PaperController::_cloth);
-    r.field("kill", &PaperController::kill);
-    r.field("sekmeCount", &PaperController::sekmeCount);
-    r.field("_weapon", &PaperController::_weapon);
-    r.field("_weaponsArray", &PaperController::_weaponsArray);
-    r.field("_weaponCount", &PaperController::_weaponCount);
-    r.field("_bulletCapacity", &PaperController::_bulletCapacity);
-    r.field("_weaponLevel", &PaperController::_weaponLevel);
-    r.field("_doubleDoorController", &PaperController::_doubleDoorController);
-    r.field("_meshRendererPaper", &PaperController::_meshRendererPaper);
-    r.method("PlayerTrigger", &PaperController::PlayerTrigger);
-    r.method("OpenHealthBar", &PaperController::OpenHealthBar);
-    r.method("HealthUpdate", &PaperController::HealthUpdate);
-    r.method("AdjustTearing", &PaperController::AdjustTearing);
+    REFLECT_FIELDS(_health, _healthText, _trueDoor, dType, _flagBulletTemplate, _ruzgarObject, _cloth, kill,
+        sekmeCount, _weapon, _weaponsArray, _weaponCount, _bulletCapacity, _weaponLevel, _doubleDoorController,
+        _meshRendererPaper);
+    REFLECT_METHODS(PlayerTrigger, OpenHealthBar, HealthUpdate, AdjustTearing);
 }
 
 void PaperController::Start() {

@@ -8,8 +8,8 @@ using namespace eng;
 namespace Tolvane::Barrier {
 
 REFLECT(ScoreItemRotate, "ScoreItemRotate") {
-    r.field("_particle", &ScoreItemRotate::_particle);
-    r.method("ParticleClose", &ScoreItemRotate::ParticleClose);
+    REFLECT_FIELDS(_particle);
+    REFLECT_METHODS(ParticleClose);
 }
 
 void ScoreItemRotate::Update() {

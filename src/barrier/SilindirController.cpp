@@ -23,22 +23,9 @@ using namespace eng;
 namespace Tolvane::Barrier {
 
 REFLECT(SilindirController, "SilindirController") {
-    r.field("_silindirManager", &SilindirController::_silindirManager);
-    r.field("_levelUpCount", &SilindirController::_levelUpCount);
-    r.field("_weapon", &SilindirController::_weapon);
-    r.field("_weaponArray", &SilindirController::_weaponArray);
-    r.field("_health", &SilindirController::_health);
-    r.field("_healthText", &SilindirController::_healthText);
-    r.field("_isDead", &SilindirController::_isDead);
-    r.field("_normalSilindir", &SilindirController::_normalSilindir);
-    r.field("_kirikSilindir", &SilindirController::_kirikSilindir);
-    r.field("bonus", &SilindirController::bonus);
-    r.field("_particles", &SilindirController::_particles);
-    r.field("paralar", &SilindirController::paralar);
-    r.field("single", &SilindirController::single);
-    r.field("vignetteOpen", &SilindirController::vignetteOpen);
-    r.field("skinCount", &SilindirController::skinCount);
-    r.method("Exploid", &SilindirController::Exploid);
+    REFLECT_FIELDS(_silindirManager, _levelUpCount, _weapon, _weaponArray, _health, _healthText, _isDead,
+        _normalSilindir, _kirikSilindir, bonus, _particles, paralar, single, vignetteOpen, skinCount);
+    REFLECT_METHODS(Exploid);
 }
 
 namespace {

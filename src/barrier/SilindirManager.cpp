@@ -20,16 +20,8 @@ using namespace eng;
 namespace Tolvane::Barrier {
 
 REFLECT(SilindirManager, "SilindirManager") {
-    r.field("_varilArray", &SilindirManager::_varilArray);
-    r.field("elleVaril", &SilindirManager::elleVaril);
-    r.field("healths", &SilindirManager::healths);
-    r.field("elle", &SilindirManager::elle);
-    r.field("midVarilHealth", &SilindirManager::midVarilHealth);
-    r.field("otherVarilHealthMultipliers", &SilindirManager::otherVarilHealthMultipliers);
-    r.field("mainVaril", &SilindirManager::mainVaril);
-    r.field("bonus", &SilindirManager::bonus);
-    r.field("Line", &SilindirManager::Line);
-    r.field("paralar", &SilindirManager::paralar);
+    REFLECT_FIELDS(_varilArray, elleVaril, healths, elle, midVarilHealth, otherVarilHealthMultipliers, mainVaril,
+        bonus, Line, paralar);
 }
 
 namespace {

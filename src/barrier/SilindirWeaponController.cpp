@@ -5,9 +5,7 @@ using namespace eng;
 namespace Tolvane::Barrier {
 
 REFLECT(SilindirWeaponController, "SilindirWeaponController") {
-    r.field("_levelUpCount", &SilindirWeaponController::_levelUpCount);
-    r.field("_skinCount", &SilindirWeaponController::_skinCount);
-    r.field("_turnable", &SilindirWeaponController::_turnable);
+    REFLECT_FIELDS(_levelUpCount, _skinCount, _turnable);
 }
 
 void SilindirWeaponController::Update() {

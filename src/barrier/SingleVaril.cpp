@@ -14,8 +14,7 @@ using namespace eng;
 namespace Tolvane::Barrier {
 
 REFLECT(SingleVaril, "SingleVaril") {
-    r.field("_health", &SingleVaril::_health);
-    r.field("bonus", &SingleVaril::bonus);
+    REFLECT_FIELDS(_health, bonus);
 }
 
 void SingleVaril::Start() {

@@ -7,7 +7,7 @@ using namespace eng;
 
 namespace Tolvane::Barrier {
 
-REFLECT(VideoKuklaBomb, "VideoKuklaBomb") { r.field("_bombParticle", &VideoKuklaBomb::_bombParticle); }
+REFLECT(VideoKuklaBomb, "VideoKuklaBomb") { REFLECT_FIELDS(_bombParticle); }
 
 void VideoKuklaBomb::Update() {
     if (!Input::GetKeyDown(Key::R)) return;

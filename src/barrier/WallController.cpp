@@ -10,8 +10,8 @@ using namespace eng;
 namespace Tolvane::Barrier {
 
 REFLECT(WallController, "WallController") {
-    r.field("_walls", &WallController::_walls);
-    r.method("ExploidDoubleWall", &WallController::ExploidDoubleWall);
+    REFLECT_FIELDS(_walls);
+    REFLECT_METHODS(ExploidDoubleWall);
 }
 
 void WallController::OnTriggerEnter(Collider& other) {

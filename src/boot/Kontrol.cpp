@@ -16,9 +16,7 @@ namespace Keys = Tolvane::Keys;
 namespace Tuning = Tolvane::Tuning;
 
 REFLECT(Kontrol, "Kontrol") {
-    r.field("_levelName", &Kontrol::_levelName);
-    r.field("_defaultJsonString", &Kontrol::_defaultJsonString);
-    r.field("_adManagerPrefab", &Kontrol::_adManagerPrefab);
+    REFLECT_FIELDS(_levelName, _defaultJsonString, _adManagerPrefab);
 }
 
 bool Kontrol::Items::FromJson(const JsonValue& v, Items& out) {

@@ -7,7 +7,7 @@
 
 using namespace eng;
 
-REFLECT(LevelEasier, "LevelEasier") { r.field("level", &LevelEasier::level); }
+REFLECT(LevelEasier, "LevelEasier") { REFLECT_FIELDS(level); }
 
 void LevelEasier::Start() {
     if (Remote().GetBool(Tolvane::Tuning::Level3Kolaylastir, true) && level == Prefs().GetInt(Tolvane::Keys::Level, 1))

@@ -6,7 +6,7 @@ using namespace eng;
 
 namespace Tolvane::Manager {
 
-REFLECT(LevelManager, "LevelManager") { r.field("_levelString", &LevelManager::_levelString); }
+REFLECT(LevelManager, "LevelManager") { REFLECT_FIELDS(_levelString); }
 
 void LevelManager::Awake() {
     if (Instance) return;

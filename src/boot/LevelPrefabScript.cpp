@@ -2,7 +2,7 @@
 
 #include "platform/material.h"
 
-REFLECT(LevelPrefabScript, "LevelPrefabScript") { r.field("_levelSkybox", &LevelPrefabScript::_levelSkybox); }
+REFLECT(LevelPrefabScript, "LevelPrefabScript") { REFLECT_FIELDS(_levelSkybox); }
 
 void LevelPrefabScript::Awake() {
     if (_levelSkybox) eng::RenderSettings::skybox = _levelSkybox;

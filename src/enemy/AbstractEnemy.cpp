@@ -9,13 +9,8 @@ namespace Tolvane::Enemy {
 REFLECT_ENUM(EnemyType, {{"Boss", 0}, {"Mafia", 1}, {"Kalkanli", 2}, {"Kaskli", 3}, {"Zirhli", 4}, {"Haraketli", 5}});
 
 REFLECT(AbstractEnemy, "AbstractEnemy") {
-    r.field("_enemyType", &AbstractEnemy::_enemyType);
-    r.field("_health", &AbstractEnemy::_health);
-    r.field("_enemyWeapon", &AbstractEnemy::_enemyWeapon);
-    r.field("_fireTime", &AbstractEnemy::_fireTime);
-    r.field("_enemyFireParticle", &AbstractEnemy::_enemyFireParticle);
-    r.method("FireTimeControl", &AbstractEnemy::FireTimeControl);
-    r.method("ThrowWeapon", &AbstractEnemy::ThrowWeapon);
+    REFLECT_FIELDS(_enemyType, _health, _enemyWeapon, _fireTime, _enemyFireParticle);
+    REFLECT_METHODS(FireTimeControl, ThrowWeapon);
 }
 
 void AbstractEnemy::FireTimeControl() {

@@ -15,16 +15,8 @@ namespace Tolvane::Enemy {
 
 REFLECT(BossController, "BossController") {
     r.base<AbstractEnemy>();
-    r.field("_anim", &BossController::_anim);
-    r.field("_healthUI", &BossController::_healthUI);
-    r.field("_healthText", &BossController::_healthText);
-    r.field("_healthFill", &BossController::_healthFill);
-    r.field("_healthUIActive", &BossController::_healthUIActive);
-    r.field("coll", &BossController::coll);
-    r.field("_finalEnemy", &BossController::_finalEnemy);
-    r.field("_died", &BossController::_died);
-    r.method("HitPlayerControl", &BossController::HitPlayerControl);
-    r.method("Die", &BossController::Die);
+    REFLECT_FIELDS(_anim, _healthUI, _healthText, _healthFill, _healthUIActive, coll, _finalEnemy, _died);
+    REFLECT_METHODS(HitPlayerControl, Die);
 }
 
 void BossController::Awake() {

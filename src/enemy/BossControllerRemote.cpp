@@ -6,8 +6,7 @@
 namespace Tolvane::Enemy {
 
 REFLECT(BossControllerRemote, "BossControllerRemote") {
-    r.field("_bossMode", &BossControllerRemote::_bossMode);
-    r.field("_normalMode", &BossControllerRemote::_normalMode);
+    REFLECT_FIELDS(_bossMode, _normalMode);
 }
 
 void BossControllerRemote::Awake() {

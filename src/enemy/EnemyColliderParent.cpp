@@ -5,7 +5,7 @@
 namespace Tolvane::Enemy {
 
 REFLECT(EnemyColliderParent, "EnemyColliderParent") {
-    r.field("_boneAbstractParent", &EnemyColliderParent::_boneAbstractParent);
+    REFLECT_FIELDS(_boneAbstractParent);
 }
 
 }  // namespace Tolvane::Enemy

@@ -32,53 +32,13 @@ REFLECT_ENUM(EnemyIdleAnim, {{"Idle2", 0}, {"Talking", 1}});
 
 REFLECT(EnemyController, "EnemyController") {
     r.base<AbstractEnemy>();
-    r.field("_talkingEnemyGroup", &EnemyController::_talkingEnemyGroup);
-    r.field("canDie", &EnemyController::canDie);
-    r.field("finalMode", &EnemyController::finalMode);
-    r.field("target", &EnemyController::target);
-    r.field("_finalMoveSpeed", &EnemyController::_finalMoveSpeed);
-    r.field("_finalMove", &EnemyController::_finalMove);
-    r.field("_localMoved", &EnemyController::_localMoved);
-    r.field("_stopFinal", &EnemyController::_stopFinal);
-    r.field("_finalEnemy", &EnemyController::_finalEnemy);
-    r.field("_enemyIdleAnim", &EnemyController::_enemyIdleAnim);
-    r.field("_startHp", &EnemyController::_startHp);
-    r.field("stopFinalEnemy", &EnemyController::stopFinalEnemy);
-    r.field("_mainBone", &EnemyController::_mainBone);
-    r.field("_anim", &EnemyController::_anim);
-    r.field("_healthUI", &EnemyController::_healthUI);
-    r.field("_healthText", &EnemyController::_healthText);
-    r.field("_healthFill", &EnemyController::_healthFill);
-    r.field("_standingShadow", &EnemyController::_standingShadow);
-    r.field("_dummyColl", &EnemyController::_dummyColl);
-    r.field("_meshColider", &EnemyController::_meshColider);
-    r.field("_mainArmor", &EnemyController::_mainArmor);
-    r.field("_breakArmor", &EnemyController::_breakArmor);
-    r.field("_mainHelmet", &EnemyController::_mainHelmet);
-    r.field("_breakHelmet", &EnemyController::_breakHelmet);
-    r.field("_enemyWeaponPatrolTransform", &EnemyController::_enemyWeaponPatrolTransform);
-    r.field("_patrolable", &EnemyController::_patrolable);
-    r.field("_right", &EnemyController::_right);
-    r.field("_leftX", &EnemyController::_leftX);
-    r.field("_rightX", &EnemyController::_rightX);
-    r.field("_forward", &EnemyController::_forward);
-    r.field("_forwardDistance", &EnemyController::_forwardDistance);
-    r.field("_fireable", &EnemyController::_fireable);
-    r.field("_died", &EnemyController::_died);
-    r.field("_playerWasted", &EnemyController::_playerWasted);
-    r.field("_healthUIActive", &EnemyController::_healthUIActive);
-    r.field("_dummyMeshRenderer", &EnemyController::_dummyMeshRenderer);
-    r.field("_dummyKaskMeshRenderer", &EnemyController::_dummyKaskMeshRenderer);
-    r.field("_dummySilahMeshRenderer", &EnemyController::_dummySilahMeshRenderer);
-    r.field("_goldSkin", &EnemyController::_goldSkin);
-    r.field("_goldSkinWeapon", &EnemyController::_goldSkinWeapon);
-    r.field("kaskExploid", &EnemyController::kaskExploid);
-    r.field("armorExploid", &EnemyController::armorExploid);
-    r.method("Fire", &EnemyController::Fire);
-    r.method("Die", &EnemyController::Die);
-    r.method("getHealth", &EnemyController::getHealth);
-    r.method("CloseHealthBar", &EnemyController::CloseHealthBar);
-    r.method("VarilExpoloid", &EnemyController::VarilExpoloid);
+    REFLECT_FIELDS(_talkingEnemyGroup, canDie, finalMode, target, _finalMoveSpeed, _finalMove, _localMoved,
+        _stopFinal, _finalEnemy, _enemyIdleAnim, _startHp, stopFinalEnemy, _mainBone, _anim, _healthUI, _healthText,
+        _healthFill, _standingShadow, _dummyColl, _meshColider, _mainArmor, _breakArmor, _mainHelmet, _breakHelmet,
+        _enemyWeaponPatrolTransform, _patrolable, _right, _leftX, _rightX, _forward, _forwardDistance, _fireable,
+        _died, _playerWasted, _healthUIActive, _dummyMeshRenderer, _dummyKaskMeshRenderer, _dummySilahMeshRenderer,
+        _goldSkin, _goldSkinWeapon, kaskExploid, armorExploid);
+    REFLECT_METHODS(Fire, Die, getHealth, CloseHealthBar, VarilExpoloid);
 }
 
 namespace {

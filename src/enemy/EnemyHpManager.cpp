@@ -15,14 +15,9 @@
 namespace Tolvane::Enemy {
 
 REFLECT(EnemyHpManager, "EnemyHpManager") {
-    r.field("afterCall", &EnemyHpManager::afterCall);
-    r.field("_defaultSilindirHpMultiplier", &EnemyHpManager::_defaultSilindirHpMultiplier);
-    r.field("_defaultFinalHpMultiplier", &EnemyHpManager::_defaultFinalHpMultiplier);
-    r.field("levelMultiplierRemote", &EnemyHpManager::levelMultiplierRemote);
-    r.field("finalMultiplierRemote", &EnemyHpManager::finalMultiplierRemote);
-    r.field("_playerController", &EnemyHpManager::_playerController);
-    r.method("AdjustLevelMultiplier", &EnemyHpManager::AdjustLevelMultiplier);
-    r.method("AdjustFinalMultiplier", &EnemyHpManager::AdjustFinalMultiplier);
+    REFLECT_FIELDS(afterCall, _defaultSilindirHpMultiplier, _defaultFinalHpMultiplier, levelMultiplierRemote,
+        finalMultiplierRemote, _playerController);
+    REFLECT_METHODS(AdjustLevelMultiplier, AdjustFinalMultiplier);
 }
 
 // ---- the list records ----

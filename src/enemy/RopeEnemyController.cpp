@@ -26,22 +26,9 @@ REFLECT_ENUM(GelisYonu, {{"Sol", 0}, {"Orta", 1}, {"Sag", 2}});
 
 REFLECT(RopeEnemyController, "RopeEnemyController") {
     r.base<AbstractEnemy>();
-    r.field("_gelisYonu", &RopeEnemyController::_gelisYonu);
-    r.field("_mainBone", &RopeEnemyController::_mainBone);
-    r.field("_dummyColl", &RopeEnemyController::_dummyColl);
-    r.field("_healthUI", &RopeEnemyController::_healthUI);
-    r.field("_healthText", &RopeEnemyController::_healthText);
-    r.field("_healthFill", &RopeEnemyController::_healthFill);
-    r.field("_finalEnemy", &RopeEnemyController::_finalEnemy);
-    r.field("_rootObject", &RopeEnemyController::_rootObject);
-    r.field("_hiddenObjectArray", &RopeEnemyController::_hiddenObjectArray);
-    r.field("finishGame", &RopeEnemyController::finishGame);
-    r.field("_rope", &RopeEnemyController::_rope);
-    r.field("died", &RopeEnemyController::died);
-    r.field("shoting", &RopeEnemyController::shoting);
-    r.field("_startAction", &RopeEnemyController::_startAction);
-    r.method("Fire", &RopeEnemyController::Fire);
-    r.method("Die", &RopeEnemyController::Die);
+    REFLECT_FIELDS(_gelisYonu, _mainBone, _dummyColl, _healthUI, _healthText, _healthFill, _finalEnemy, _rootObject,
+        _hiddenObjectArray, finishGame, _rope, died, shoting, _startAction);
+    REFLECT_METHODS(Fire, Die);
 }
 
 void RopeEnemyController::Awake() {

@@ -17,20 +17,9 @@
 namespace Tolvane::Enemy {
 
 REFLECT(ScoutTowerController, "ScoutTowerController") {
-    r.field("_mainBone", &ScoutTowerController::_mainBone);
-    r.field("_anim", &ScoutTowerController::_anim);
-    r.field("_died", &ScoutTowerController::_died);
-    r.field("_fireTime", &ScoutTowerController::_fireTime);
-    r.field("_enemyFireParticle", &ScoutTowerController::_enemyFireParticle);
-    r.field("_playerWasted", &ScoutTowerController::_playerWasted);
-    r.field("_normalKule", &ScoutTowerController::_normalKule);
-    r.field("_parcalanmisKule", &ScoutTowerController::_parcalanmisKule);
-    r.field("_bombBarrel", &ScoutTowerController::_bombBarrel);
-    r.field("_meshCollider", &ScoutTowerController::_meshCollider);
-    r.field("_diePositon", &ScoutTowerController::_diePositon);
-    r.field("_weaponBody", &ScoutTowerController::_weaponBody);
-    r.method("ExploidTower", &ScoutTowerController::ExploidTower);
-    r.method("Fire", &ScoutTowerController::Fire);
+    REFLECT_FIELDS(_mainBone, _anim, _died, _fireTime, _enemyFireParticle, _playerWasted, _normalKule,
+        _parcalanmisKule, _bombBarrel, _meshCollider, _diePositon, _weaponBody);
+    REFLECT_METHODS(ExploidTower, Fire);
 }
 
 void ScoutTowerController::Awake() {

@@ -6,9 +6,7 @@
 namespace Tolvane::Enemy {
 
 REFLECT(ShieldControl, "ShieldControl") {
-    r.field("BreakShield", &ShieldControl::BreakShield);
-    r.field("_parentEnemy", &ShieldControl::_parentEnemy);
-    r.field("_parentPatrolEnemy", &ShieldControl::_parentPatrolEnemy);
+    REFLECT_FIELDS(BreakShield, _parentEnemy, _parentPatrolEnemy);
 }
 
 }  // namespace Tolvane::Enemy

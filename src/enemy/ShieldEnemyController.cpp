@@ -20,25 +20,9 @@ namespace Tolvane::Enemy {
 
 REFLECT(ShieldEnemyController, "ShieldEnemyController") {
     r.base<AbstractEnemy>();
-    r.field("_mainBone", &ShieldEnemyController::_mainBone);
-    r.field("_dummyColl", &ShieldEnemyController::_dummyColl);
-    r.field("_meshColider", &ShieldEnemyController::_meshColider);
-    r.field("_anim", &ShieldEnemyController::_anim);
-    r.field("_healthUI", &ShieldEnemyController::_healthUI);
-    r.field("_healthText", &ShieldEnemyController::_healthText);
-    r.field("_healthFill", &ShieldEnemyController::_healthFill);
-    r.field("_standingShadow", &ShieldEnemyController::_standingShadow);
-    r.field("_finalEnemy", &ShieldEnemyController::_finalEnemy);
-    r.field("_enemyShield", &ShieldEnemyController::_enemyShield);
-    r.field("_animTime", &ShieldEnemyController::_animTime);
-    r.field("died", &ShieldEnemyController::died);
-    r.field("shieldForce", &ShieldEnemyController::shieldForce);
-    r.field("shoting", &ShieldEnemyController::shoting);
-    r.field("_playerWasted", &ShieldEnemyController::_playerWasted);
-    r.field("_healthUIActive", &ShieldEnemyController::_healthUIActive);
-    r.method("Fire", &ShieldEnemyController::Fire);
-    r.method("Die", &ShieldEnemyController::Die);
-    r.method("ThrowShield", &ShieldEnemyController::ThrowShield);
+    REFLECT_FIELDS(_mainBone, _dummyColl, _meshColider, _anim, _healthUI, _healthText, _healthFill, _standingShadow,
+        _finalEnemy, _enemyShield, _animTime, died, shieldForce, shoting, _playerWasted, _healthUIActive);
+    REFLECT_METHODS(Fire, Die, ThrowShield);
 }
 
 void ShieldEnemyController::Start() {

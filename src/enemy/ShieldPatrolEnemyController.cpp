@@ -22,25 +22,9 @@ namespace Tolvane::Enemy {
 
 REFLECT(ShieldPatrolEnemyController, "ShieldPatrolEnemyController") {
     r.base<AbstractEnemy>();
-    r.field("_mainBone", &ShieldPatrolEnemyController::_mainBone);
-    r.field("_dummyColl", &ShieldPatrolEnemyController::_dummyColl);
-    r.field("_meshColider", &ShieldPatrolEnemyController::_meshColider);
-    r.field("_anim", &ShieldPatrolEnemyController::_anim);
-    r.field("_healthUI", &ShieldPatrolEnemyController::_healthUI);
-    r.field("_healthText", &ShieldPatrolEnemyController::_healthText);
-    r.field("_healthFill", &ShieldPatrolEnemyController::_healthFill);
-    r.field("_standingShadow", &ShieldPatrolEnemyController::_standingShadow);
-    r.field("_finalEnemy", &ShieldPatrolEnemyController::_finalEnemy);
-    r.field("_enemyShield", &ShieldPatrolEnemyController::_enemyShield);
-    r.field("died", &ShieldPatrolEnemyController::died);
-    r.field("shieldForce", &ShieldPatrolEnemyController::shieldForce);
-    r.field("_healthUIActive", &ShieldPatrolEnemyController::_healthUIActive);
-    r.field("_shieldHealth", &ShieldPatrolEnemyController::_shieldHealth);
-    r.field("shieldOpen", &ShieldPatrolEnemyController::shieldOpen);
-    r.field("running", &ShieldPatrolEnemyController::running);
-    r.method("Fire", &ShieldPatrolEnemyController::Fire);
-    r.method("Die", &ShieldPatrolEnemyController::Die);
-    r.method("ThrowShield", &ShieldPatrolEnemyController::ThrowShield);
+    REFLECT_FIELDS(_mainBone, _dummyColl, _meshColider, _anim, _healthUI, _healthText, _healthFill, _standingShadow,
+        _finalEnemy, _enemyShield, died, shieldForce, _healthUIActive, _shieldHealth, shieldOpen, running);
+    REFLECT_METHODS(Fire, Die, ThrowShield);
 }
 
 void ShieldPatrolEnemyController::Start() {

@@ -23,22 +23,9 @@ REFLECT_ENUM(Yon, {{"Right", 0}, {"Double", 1}, {"Left", 2}});
 
 REFLECT(TrenchEnemyController, "TrenchEnemyController") {
     r.base<AbstractEnemy>();
-    r.field("_yon", &TrenchEnemyController::_yon);
-    r.field("_mainBone", &TrenchEnemyController::_mainBone);
-    r.field("_dummyColl", &TrenchEnemyController::_dummyColl);
-    r.field("_meshColider", &TrenchEnemyController::_meshColider);
-    r.field("_healthUI", &TrenchEnemyController::_healthUI);
-    r.field("_healthText", &TrenchEnemyController::_healthText);
-    r.field("_healthFill", &TrenchEnemyController::_healthFill);
-    r.field("_standingShadow", &TrenchEnemyController::_standingShadow);
-    r.field("_finalEnemy", &TrenchEnemyController::_finalEnemy);
-    r.field("leftX", &TrenchEnemyController::leftX);
-    r.field("rightX", &TrenchEnemyController::rightX);
-    r.field("died", &TrenchEnemyController::died);
-    r.field("shoting", &TrenchEnemyController::shoting);
-    r.field("started", &TrenchEnemyController::started);
-    r.method("Fire", &TrenchEnemyController::Fire);
-    r.method("Die", &TrenchEnemyController::Die);
+    REFLECT_FIELDS(_yon, _mainBone, _dummyColl, _meshColider, _healthUI, _healthText, _healthFill, _standingShadow,
+        _finalEnemy, leftX, rightX, died, shoting, started);
+    REFLECT_METHODS(Fire, Die);
 }
 
 void TrenchEnemyController::Awake() {

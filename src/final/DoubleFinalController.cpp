@@ -5,8 +5,7 @@
 namespace Tolvane::Final {
 
 REFLECT(DoubleFinalController, "DoubleFinalController") {
-    r.field("_finalManager", &DoubleFinalController::_finalManager);
-    r.field("_parent", &DoubleFinalController::_parent);
+    REFLECT_FIELDS(_finalManager, _parent);
 }
 
 }  // namespace Tolvane::Final

@@ -14,12 +14,8 @@ using Tolvane::Enemy::AbstractEnemy;
 using Tolvane::Player::PlayerController;
 
 REFLECT(FinalCollider, "FinalCollider") {
-    r.field("_finalTrigger", &FinalCollider::_finalTrigger);
-    r.field("_runStarted", &FinalCollider::_runStarted);
-    r.field("calledOnce", &FinalCollider::calledOnce);
-    r.field("finalRunSpeed", &FinalCollider::finalRunSpeed);
-    r.field("finalMode", &FinalCollider::finalMode);
-    r.method("PlayerEntered", &FinalCollider::PlayerEntered);
+    REFLECT_FIELDS(_finalTrigger, _runStarted, calledOnce, finalRunSpeed, finalMode);
+    REFLECT_METHODS(PlayerEntered);
 }
 
 void FinalCollider::Start() {

@@ -20,11 +20,7 @@ using namespace eng;
 namespace Tolvane::Final {
 
 REFLECT(FinalManager, "FinalManager") {
-    r.field("_targetControllerList", &FinalManager::_targetControllerList);
-    r.field("_currentFinalTarget", &FinalManager::_currentFinalTarget);
-    r.field("_xPositionArray", &FinalManager::_xPositionArray);
-    r.field("whichFinal", &FinalManager::whichFinal);
-    r.field("diken", &FinalManager::diken);
+    REFLECT_FIELDS(_targetControllerList, _currentFinalTarget, _xPositionArray, whichFinal, diken);
 }
 
 const char* FinalManager::StageKind(const World& world) {

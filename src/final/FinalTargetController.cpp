@@ -16,19 +16,9 @@ using namespace eng;
 namespace Tolvane::Final {
 
 REFLECT(FinalTargetController, "FinalTargetController") {
-    r.field("_targetFireableManager", &FinalTargetController::_targetFireableManager);
-    r.field("_onHitMaterial", &FinalTargetController::_onHitMaterial);
-    r.field("_xCount", &FinalTargetController::_xCount);
-    r.field("_fireable", &FinalTargetController::_fireable);
-    r.field("_health", &FinalTargetController::_health);
-    r.field("hitNum", &FinalTargetController::hitNum);
-    r.field("_meshes", &FinalTargetController::_meshes);
-    r.field("_childCollider", &FinalTargetController::_childCollider);
-    r.field("_breakTarget", &FinalTargetController::_breakTarget);
-    r.field("dead", &FinalTargetController::dead);
-    r.method("Die", &FinalTargetController::Die);
-    r.method("Exploid", &FinalTargetController::Exploid);
-    r.method("OpenFireable", &FinalTargetController::OpenFireable);
+    REFLECT_FIELDS(_targetFireableManager, _onHitMaterial, _xCount, _fireable, _health, hitNum, _meshes,
+        _childCollider, _breakTarget, dead);
+    REFLECT_METHODS(Die, Exploid, OpenFireable);
 }
 
 namespace {

@@ -1,3 +1,3 @@
 #include "final/ItemsForFinal.h"
 
-REFLECT(ItemsForFinal, "ItemsForFinal") { r.field("howManyToInst", &ItemsForFinal::howManyToInst); }
+REFLECT(ItemsForFinal, "ItemsForFinal") { REFLECT_FIELDS(howManyToInst); }

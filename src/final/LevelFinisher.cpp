@@ -12,8 +12,7 @@ using namespace eng;
 using Tolvane::Enemy::AbstractEnemy;
 
 REFLECT(LevelFinisher, "LevelFinisher") {
-    r.field("enemiesInScene", &LevelFinisher::enemiesInScene);
-    r.field("player", &LevelFinisher::player);
+    REFLECT_FIELDS(enemiesInScene, player);
 }
 
 void LevelFinisher::Start() {

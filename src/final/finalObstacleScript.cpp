@@ -1,3 +1,3 @@
 #include "final/finalObstacleScript.h"
 
-REFLECT(finalObstacleScript, "finalObstacleScript") { r.field("enemies", &finalObstacleScript::enemies); }
+REFLECT(finalObstacleScript, "finalObstacleScript") { REFLECT_FIELDS(enemies); }

@@ -14,17 +14,9 @@ using Tolvane::Enemy::EnemyController;
 using Tolvane::Player::PlayerController;
 
 REFLECT(stopFinal, "stopFinal") {
-    r.field("finalEnemies", &stopFinal::finalEnemies);
-    r.field("sendEnemies", &stopFinal::sendEnemies);
-    r.field("calledOnce", &stopFinal::calledOnce);
-    r.field("enemySpeed", &stopFinal::enemySpeed);
-    r.field("enemyStartMovePos", &stopFinal::enemyStartMovePos);
-    r.field("whichX", &stopFinal::whichX);
-    r.field("dummy", &stopFinal::dummy);
-    r.field("finalEnemyCarpani", &stopFinal::finalEnemyCarpani);
-    r.field("enemyToInst", &stopFinal::enemyToInst);
-    r.field("ZPosTransform", &stopFinal::ZPosTransform);
-    r.method("checkWin", &stopFinal::checkWin);
+    REFLECT_FIELDS(finalEnemies, sendEnemies, calledOnce, enemySpeed, enemyStartMovePos, whichX, dummy,
+        finalEnemyCarpani, enemyToInst, ZPosTransform);
+    REFLECT_METHODS(checkWin);
 }
 
 void stopFinal::Awake() {

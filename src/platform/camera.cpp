@@ -15,26 +15,16 @@ REFLECT_ENUM(Camera::ClearFlags, {{"Skybox", 0}, {"SolidColor", 1}, {"Color", 1}
 REFLECT_ENUM(Light::Type, {{"Directional", 0}, {"Point", 1}});
 
 REFLECT(Camera, "Camera") {
-    r.field("fieldOfView", &Camera::fieldOfView);
-    r.field("nearClipPlane", &Camera::nearClipPlane);
-    r.field("farClipPlane", &Camera::farClipPlane);
-    r.field("clearFlags", &Camera::clearFlags);
-    r.field("backgroundColor", &Camera::backgroundColor);
-    r.field("depth", &Camera::depth);
-    r.field("targetRect", &Camera::targetRect);
+    REFLECT_FIELDS(fieldOfView, nearClipPlane, farClipPlane, clearFlags, backgroundColor, depth, targetRect);
 }
 
 REFLECT(Light, "Light") {
     r.field("type", &Light::lightType);
-    r.field("color", &Light::color);
-    r.field("intensity", &Light::intensity);
+    REFLECT_FIELDS(color, intensity);
 }
 
 REFLECT(PostProcessVolume, "PostProcessVolume") {
-    r.field("vignetteEnabled", &PostProcessVolume::vignetteEnabled);
-    r.field("vignetteIntensity", &PostProcessVolume::vignetteIntensity);
-    r.field("vignetteColor", &PostProcessVolume::vignetteColor);
-    r.field("vignetteSmoothness", &PostProcessVolume::vignetteSmoothness);
+    REFLECT_FIELDS(vignetteEnabled, vignetteIntensity, vignetteColor, vignetteSmoothness);
 }
 
 REFLECT(PostProcessLayer, "PostProcessLayer") {}

@@ -12,15 +12,7 @@
 namespace eng {
 
 REFLECT(Cloth, "Cloth") {
-    r.field("columns", &Cloth::columns);
-    r.field("rows", &Cloth::rows);
-    r.field("width", &Cloth::width);
-    r.field("height", &Cloth::height);
-    r.field("mass", &Cloth::mass);
-    r.field("stiffness", &Cloth::stiffness);
-    r.field("damping", &Cloth::damping);
-    r.field("tearing", &Cloth::tearing);
-    r.field("tearResistanceFactor", &Cloth::tearResistanceFactor);
+    REFLECT_FIELDS(columns, rows, width, height, mass, stiffness, damping, tearing, tearResistanceFactor);
 }
 
 namespace {

@@ -10,8 +10,7 @@ using namespace eng;
 namespace Tolvane::Player {
 
 REFLECT(BonusLevelCollider, "BonusLevelCollider") {
-    r.field("enemies", &BonusLevelCollider::enemies);
-    r.field("_playerController", &BonusLevelCollider::_playerController);
+    REFLECT_FIELDS(enemies, _playerController);
 }
 
 void BonusLevelCollider::Start() {

@@ -24,13 +24,8 @@ using namespace eng;
 namespace Tolvane::Weapon {
 
 REFLECT(BulletController, "BulletController") {
-    r.field("_enemyMask", &BulletController::_enemyMask);
-    r.field("_wallMask", &BulletController::_wallMask);
-    r.field("_shieldImpact", &BulletController::_shieldImpact);
-    r.field("_bulletHolePrefab", &BulletController::_bulletHolePrefab);
-    r.field("bulletSpeed", &BulletController::bulletSpeed);
-    r.field("_enemyBulletSpeed", &BulletController::_enemyBulletSpeed);
-    r.method("SetActiveFalse", &BulletController::SetActiveFalse);
+    REFLECT_FIELDS(_enemyMask, _wallMask, _shieldImpact, _bulletHolePrefab, bulletSpeed, _enemyBulletSpeed);
+    REFLECT_METHODS(SetActiveFalse);
 }
 
 void BulletController::Awake() { _playerController = world()->FindObjectOfType<Player::PlayerController>(); }

@@ -7,7 +7,7 @@ using namespace eng;
 namespace Tolvane::Player {
 
 REFLECT(FinishController, "FinishController") {
-    r.method("AddEnemyToList", &FinishController::AddEnemyToList);
+    REFLECT_METHODS(AddEnemyToList);
 }
 
 void FinishController::Awake() {

@@ -3,9 +3,8 @@
 #include "platform/animator.h"
 
 REFLECT(KasaController, "KasaController") {
-    r.field("_anim", &KasaController::_anim);
-    r.method("PlayHitAnim", &KasaController::PlayHitAnim);
-    r.method("PlayAnim", &KasaController::PlayAnim);
+    REFLECT_FIELDS(_anim);
+    REFLECT_METHODS(PlayHitAnim, PlayAnim);
 }
 
 void KasaController::Awake() {

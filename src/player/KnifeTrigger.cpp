@@ -2,7 +2,7 @@
 
 #include "enemy/AbstractEnemy.h"
 
-REFLECT(KnifeTrigger, "KnifeTrigger") { r.field("_abstractEnemy", &KnifeTrigger::_abstractEnemy); }
+REFLECT(KnifeTrigger, "KnifeTrigger") { REFLECT_FIELDS(_abstractEnemy); }
 
 void KnifeTrigger::Awake() {
     if (eng::Transform* parent = transform()->parent())

@@ -31,25 +31,10 @@ REFLECT_ENUM(Tolvane::Player::GraphicSettings, {{"_low", 0}, {"_high", 1}});
 namespace Tolvane::Player {
 
 REFLECT(PlayerController, "PlayerController") {
-    r.field("_swipeSpeed", &PlayerController::_swipeSpeed);
-    r.field("_finalSwipeSpeed", &PlayerController::_finalSwipeSpeed);
-    r.field("_weaponManager", &PlayerController::_weaponManager);
-    r.field("_cameraController", &PlayerController::_cameraController);
-    r.field("_finalManager", &PlayerController::_finalManager);
-    r.field("_finishPoint", &PlayerController::_finishPoint);
-    r.field("silindirHitParticle", &PlayerController::silindirHitParticle);
-    r.field("askerBacak", &PlayerController::askerBacak);
-    r.field("feverFirePosPrefab", &PlayerController::feverFirePosPrefab);
-    r.field("_hand", &PlayerController::_hand);
-    r.field("_laser", &PlayerController::_laser);
-    r.field("_crosshair", &PlayerController::_crosshair);
-    r.field("_adManagerPrefab", &PlayerController::_adManagerPrefab);
-    r.field("_graphicSettings", &PlayerController::_graphicSettings);
-    r.method("PlayButton", &PlayerController::PlayButton);
-    r.method("setSpeedBackToNormal", &PlayerController::setSpeedBackToNormal);
-    r.method("CloseCharacterRun", &PlayerController::CloseCharacterRun);
-    r.method("OpenCharacterRun", &PlayerController::OpenCharacterRun);
-    r.method("FinalWinAction", &PlayerController::FinalWinAction);
+    REFLECT_FIELDS(_swipeSpeed, _finalSwipeSpeed, _weaponManager, _cameraController, _finalManager, _finishPoint,
+        silindirHitParticle, askerBacak, feverFirePosPrefab, _hand, _laser, _crosshair, _adManagerPrefab,
+        _graphicSettings);
+    REFLECT_METHODS(PlayButton, setSpeedBackToNormal, CloseCharacterRun, OpenCharacterRun, FinalWinAction);
 }
 
 PlayerController::PlayerController() = default;

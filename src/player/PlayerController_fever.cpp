@@ -28,9 +28,7 @@ using namespace eng;
 namespace Tolvane::Player {
 
 REFLECT_MORE(PlayerController) {
-    r.field("_fearColor", &PlayerController::_fearColor);
-    r.field("_fearParticleArray", &PlayerController::_fearParticleArray);
-    r.field("_feverAnimController", &PlayerController::_feverAnimController);
+    REFLECT_FIELDS(_fearColor, _fearParticleArray, _feverAnimController);
 #define TOLVANE_FEVER_REFLECT_MATERIALS(stem)                                        \
     r.field("_" #stem "NormalMaterial", &PlayerController::_##stem##NormalMaterial); \
     r.field("_" #stem "FeverMaterial", &PlayerController::_##stem##FeverMaterial);

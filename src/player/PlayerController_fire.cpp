@@ -31,16 +31,9 @@ namespace Tolvane::Player {
 
 // The fields and methods of this part of the soldier, added to his reflection record.
 REFLECT_MORE(PlayerController) {
-    r.field("_rayTrigger", &PlayerController::_rayTrigger);
-    r.method("Fire", &PlayerController::Fire);
-    r.method("PlayFireAnimationAllWeapon", &PlayerController::PlayFireAnimationAllWeapon);
-    r.method("InstatiateKovan", &PlayerController::InstatiateKovan);
-    r.method("HardFail", &PlayerController::HardFail);
-    r.method("NewFinishEvent", &PlayerController::NewFinishEvent);
-    r.method("DelayForVideo", &PlayerController::DelayForVideo);
-    r.method("FailGameEvent", &PlayerController::FailGameEvent);
-    r.method("stopFever", &PlayerController::stopFever);
-    r.method("BonusLevelWinEnumarator", &PlayerController::BonusLevelWinEnumarator);
+    REFLECT_FIELDS(_rayTrigger);
+    REFLECT_METHODS(Fire, PlayFireAnimationAllWeapon, InstatiateKovan, HardFail, NewFinishEvent, DelayForVideo,
+        FailGameEvent, stopFever, BonusLevelWinEnumarator);
 }
 
 namespace {

@@ -28,11 +28,7 @@ using namespace eng;
 namespace Tolvane::Player {
 
 REFLECT_MORE(PlayerController) {
-    r.field("skybox", &PlayerController::skybox);
-    r.field("_customAnimation", &PlayerController::_customAnimation);
-    r.field("_customHand", &PlayerController::_customHand);
-    r.field("gunHandParent", &PlayerController::gunHandParent);
-    r.field("_finalRot", &PlayerController::_finalRot);
+    REFLECT_FIELDS(skybox, _customAnimation, _customHand, gunHandParent, _finalRot);
 }
 
 namespace {

@@ -30,13 +30,8 @@ namespace Tolvane::Player {
 
 // The fields the level content sets for these sequences, added to the soldier's reflection.
 REFLECT_MORE(PlayerController) {
-    r.field("_oldfearColor", &PlayerController::_oldfearColor);
-    r.field("_bombParticle", &PlayerController::_bombParticle);
-    r.field("_confetiArray", &PlayerController::_confetiArray);
-    r.field("_feverHand", &PlayerController::_feverHand);
-    r.field("_scarWeapon", &PlayerController::_scarWeapon);
-    r.field("_scarMeshArray", &PlayerController::_scarMeshArray);
-    r.method("ScreenRedFlash", &PlayerController::ScreenRedFlash);
+    REFLECT_FIELDS(_oldfearColor, _bombParticle, _confetiArray, _feverHand, _scarWeapon, _scarMeshArray);
+    REFLECT_METHODS(ScreenRedFlash);
 }
 
 namespace {

@@ -61,28 +61,17 @@ constexpr float kRaiseTime = 0.4f;
 // The weapon fields and operations live in this file, so they are registered here, on the
 // soldier's reflection data.
 REFLECT_MORE(PlayerController) {
-    r.field("_weapons", &PlayerController::_weapons);
-    r.field("_mainFirePoss", &PlayerController::_mainFirePoss);
+    REFLECT_FIELDS(_weapons, _mainFirePoss);
     for (const Tier& t : kTiers) {
         r.field(t.fireField, t.fire);
         r.field(t.kovanField, t.kovan);
     }
-    r.field("_weaponAnimationArray", &PlayerController::_weaponAnimationArray);
-    r.field("_feverWeapons", &PlayerController::_feverWeapons);
-    r.field("_postProcessVolume", &PlayerController::_postProcessVolume);
-    r.method("AdjustStartWeapon", &PlayerController::AdjustStartWeapon);
-    r.method("AdjustWeaponStatus", &PlayerController::AdjustWeaponStatus);
-    r.method("RefreshWeapon", &PlayerController::RefreshWeapon);
-    r.method("WeaponVisualControl", &PlayerController::WeaponVisualControl);
+    REFLECT_FIELDS(_weaponAnimationArray, _feverWeapons, _postProcessVolume);
+    REFLECT_METHODS(AdjustStartWeapon, AdjustWeaponStatus, RefreshWeapon, WeaponVisualControl);
     r.method("AdjustWeaponMaterial", static_cast<void (PlayerController::*)()>(&PlayerController::AdjustWeaponMaterial));
-    r.method("LevelDown", &PlayerController::LevelDown);
-    r.method("WeaponFailEvent", &PlayerController::WeaponFailEvent);
+    REFLECT_METHODS(LevelDown, WeaponFailEvent);
     r.method("PickUpWeapon", static_cast<Routine (PlayerController::*)()>(&PlayerController::PickUpWeapon));
-    r.method("CloseAllWeapon", &PlayerController::CloseAllWeapon);
-    r.method("OpenAllWeapon", &PlayerController::OpenAllWeapon);
-    r.method("CloseCurrentWeapon", &PlayerController::CloseCurrentWeapon);
-    r.method("OpenCurrentWeapon", &PlayerController::OpenCurrentWeapon);
-    r.method("StartPostProcess", &PlayerController::StartPostProcess);
+    REFLECT_METHODS(CloseAllWeapon, OpenAllWeapon, CloseCurrentWeapon, OpenCurrentWeapon, StartPostProcess);
 }
 
 // The weapon texture `index` of a skin button, or null. Skin buttons carry their per-tier

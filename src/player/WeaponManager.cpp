@@ -11,8 +11,7 @@ using namespace eng;
 namespace Tolvane::Weapon {
 
 REFLECT(WeaponManager, "WeaponManager") {
-    r.field("_playerController", &WeaponManager::_playerController);
-    r.field("fireDelay", &WeaponManager::fireDelay);
+    REFLECT_FIELDS(_playerController, fireDelay);
 }
 
 namespace {

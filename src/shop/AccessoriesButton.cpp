@@ -14,8 +14,8 @@ namespace Tolvane::UI {
 
 REFLECT(AccessoriesButton, "AccessoriesButton") {
     r.base<ShopItemButton>();
-    r.field("_accessoriesGroup", &AccessoriesButton::_accessoriesGroup);
-    r.method("BuyItem", &AccessoriesButton::BuyItem);
+    REFLECT_FIELDS(_accessoriesGroup);
+    REFLECT_METHODS(BuyItem);
 }
 
 namespace {

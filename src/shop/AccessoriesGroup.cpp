@@ -10,8 +10,7 @@ namespace Tolvane::UI {
 
 REFLECT(AccessoriesGroup, "AccessoriesGroup") {
     r.base<ShopItemGroup>();
-    r.field("_selectedAccessoriesButton", &AccessoriesGroup::_selectedAccessoriesButton);
-    r.field("_weaponGroup", &AccessoriesGroup::_weaponGroup);
+    REFLECT_FIELDS(_selectedAccessoriesButton, _weaponGroup);
 }
 
 void AccessoriesGroup::Start() { ResetTabs(); }

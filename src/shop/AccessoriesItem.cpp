@@ -11,8 +11,7 @@ using namespace eng;
 namespace Tolvane::Player {
 
 REFLECT(AccessoriesItem, "AccessoriesItem") {
-    r.field("_accessoery", &AccessoriesItem::_accessoery);
-    r.field("_accessoeryArray", &AccessoriesItem::_accessoeryArray);
+    REFLECT_FIELDS(_accessoery, _accessoeryArray);
 }
 
 void AccessoriesItem::Start() {

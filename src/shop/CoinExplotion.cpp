@@ -11,11 +11,7 @@
 using namespace eng;
 
 REFLECT(CoinExplotion, "CoinExplotion") {
-    r.field("startPos", &CoinExplotion::startPos);
-    r.field("endPos", &CoinExplotion::endPos);
-    r.field("dagilma", &CoinExplotion::dagilma);
-    r.field("moneyPrefab", &CoinExplotion::moneyPrefab);
-    r.field("easeType", &CoinExplotion::easeType);
+    REFLECT_FIELDS(startPos, endPos, dagilma, moneyPrefab, easeType);
     r.method("AddMoneyExplotion", static_cast<void (CoinExplotion::*)()>(&CoinExplotion::AddMoneyExplotion));
 }
 

@@ -5,8 +5,7 @@
 namespace Tolvane::UI {
 
 REFLECT(Hack, "Hack") {
-    r.method("Click1", &Hack::Click1);
-    r.method("Click2", &Hack::Click2);
+    REFLECT_METHODS(Click1, Click2);
 }
 
 void Hack::Click1() { Press(click1True, click2True); }

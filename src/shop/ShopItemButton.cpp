@@ -12,23 +12,9 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(ShopItemButton, "ShopItemButton") {
-    r.field("_itemCount", &ShopItemButton::_itemCount);
-    r.field("_weaponName", &ShopItemButton::_weaponName);
-    r.field("_openDayLevel", &ShopItemButton::_openDayLevel);
-    r.field("_rewardedCount", &ShopItemButton::_rewardedCount);
-    r.field("_moneyCount", &ShopItemButton::_moneyCount);
-    r.field("_isRewarded", &ShopItemButton::_isRewarded);
-    r.field("_closedButton", &ShopItemButton::_closedButton);
-    r.field("_selectedItem", &ShopItemButton::_selectedItem);
-    r.field("_defaultSkin", &ShopItemButton::_defaultSkin);
-    r.field("_rewardedText", &ShopItemButton::_rewardedText);
-    r.field("_priceText", &ShopItemButton::_priceText);
-    r.field("_openWithMoneyObject", &ShopItemButton::_openWithMoneyObject);
-    r.field("_openWithRewardedObject", &ShopItemButton::_openWithRewardedObject);
-    r.field("_dayObject", &ShopItemButton::_dayObject);
-    r.field("_backGroundImage", &ShopItemButton::_backGroundImage);
-    r.field("_weaponOpenSprite", &ShopItemButton::_weaponOpenSprite);
-    r.field("_weaponCloseSprite", &ShopItemButton::_weaponCloseSprite);
+    REFLECT_FIELDS(_itemCount, _weaponName, _openDayLevel, _rewardedCount, _moneyCount, _isRewarded, _closedButton,
+        _selectedItem, _defaultSkin, _rewardedText, _priceText, _openWithMoneyObject, _openWithRewardedObject,
+        _dayObject, _backGroundImage, _weaponOpenSprite, _weaponCloseSprite);
 }
 
 namespace {

@@ -10,24 +10,11 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(ShopItemGroup, "ShopItemGroup") {
-    r.field("_mainButtonBackground", &ShopItemGroup::_mainButtonBackground);
-    r.field("_buttonBuyableSprite", &ShopItemGroup::_buttonBuyableSprite);
-    r.field("_buttonCantBuyableSprite", &ShopItemGroup::_buttonCantBuyableSprite);
-    r.field("RewardBuyWeapon", &ShopItemGroup::RewardBuyWeapon);
-    r.field("MoneyBuyWeapon", &ShopItemGroup::MoneyBuyWeapon);
-    r.field("GreyRewardBuyWeapon", &ShopItemGroup::GreyRewardBuyWeapon);
-    r.field("GreyMoneyBuyWeapon", &ShopItemGroup::GreyMoneyBuyWeapon);
-    r.field("_buyButtonText", &ShopItemGroup::_buyButtonText);
-    r.field("_buyGreyButtonText", &ShopItemGroup::_buyGreyButtonText);
-    r.field("_buyPriceText", &ShopItemGroup::_buyPriceText);
-    r.field("_buyGreyPriceText", &ShopItemGroup::_buyGreyPriceText);
-    r.field("_weaponOpenSprite", &ShopItemGroup::_weaponOpenSprite);
-    r.field("_weaponCloseSprite", &ShopItemGroup::_weaponCloseSprite);
-    r.field("_weaponGreyCloseSprite", &ShopItemGroup::_weaponGreyCloseSprite);
-    r.field("_selectAndOpenItem", &ShopItemGroup::_selectAndOpenItem);
-    r.field("_selectAndCloseItem", &ShopItemGroup::_selectAndCloseItem);
-    r.field("_weaponOpenGreenSprite", &ShopItemGroup::_weaponOpenGreenSprite);
-    r.method("BuyWeapon", &ShopItemGroup::BuyWeapon);
+    REFLECT_FIELDS(_mainButtonBackground, _buttonBuyableSprite, _buttonCantBuyableSprite, RewardBuyWeapon,
+        MoneyBuyWeapon, GreyRewardBuyWeapon, GreyMoneyBuyWeapon, _buyButtonText, _buyGreyButtonText, _buyPriceText,
+        _buyGreyPriceText, _weaponOpenSprite, _weaponCloseSprite, _weaponGreyCloseSprite, _selectAndOpenItem,
+        _selectAndCloseItem, _weaponOpenGreenSprite);
+    REFLECT_METHODS(BuyWeapon);
 }
 
 namespace {

@@ -9,11 +9,8 @@
 using namespace eng;
 
 REFLECT(ShopPages, "ShopPages") {
-    r.field("dots", &ShopPages::dots);
-    r.field("leftArrow", &ShopPages::leftArrow);
-    r.field("rightArrow", &ShopPages::rightArrow);
-    r.field("transparetWhite", &ShopPages::transparetWhite);
-    r.method("FixShopPosition", &ShopPages::FixShopPosition);
+    REFLECT_FIELDS(dots, leftArrow, rightArrow, transparetWhite);
+    REFLECT_METHODS(FixShopPosition);
 }
 
 namespace {

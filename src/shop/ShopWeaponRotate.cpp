@@ -9,9 +9,7 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(ShopWeaponRotate, "ShopWeaponRotate") {
-    r.field("_meshArray", &ShopWeaponRotate::_meshArray);
-    r.field("_acsesuar", &ShopWeaponRotate::_acsesuar);
-    r.field("_acseuarArray", &ShopWeaponRotate::_acseuarArray);
+    REFLECT_FIELDS(_meshArray, _acsesuar, _acseuarArray);
 }
 
 namespace {

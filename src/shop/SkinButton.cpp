@@ -15,9 +15,8 @@ namespace Tolvane::Shop {
 
 REFLECT(SkinButton, "SkinButton") {
     r.base<UI::ShopItemButton>();
-    r.field("_skinGroup", &SkinButton::_skinGroup);
-    r.field("_weaponTextures", &SkinButton::_weaponTextures);
-    r.method("BuyItem", &SkinButton::BuyItem);
+    REFLECT_FIELDS(_skinGroup, _weaponTextures);
+    REFLECT_METHODS(BuyItem);
 }
 
 namespace {

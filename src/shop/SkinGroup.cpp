@@ -13,10 +13,8 @@ namespace Tolvane::UI {
 
 REFLECT(SkinGroup, "SkinGroup") {
     r.base<ShopItemGroup>();
-    r.field("_selectedSkinButton", &SkinGroup::_selectedSkinButton);
-    r.field("_weaponGroup", &SkinGroup::_weaponGroup);
-    r.method("ClickTabDelay", &SkinGroup::ClickTabDelay);
-    r.method("FirstSkinButtonCLick", &SkinGroup::FirstSkinButtonCLick);
+    REFLECT_FIELDS(_selectedSkinButton, _weaponGroup);
+    REFLECT_METHODS(ClickTabDelay, FirstSkinButtonCLick);
 }
 
 void SkinGroup::Start() { ResetTabs(); }

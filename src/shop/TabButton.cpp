@@ -10,10 +10,8 @@ namespace Tolvane::UI {
 REFLECT_ENUM(TabButtonType, {{"Weapon", 0}, {"Skin", 1}, {"Accesuary", 2}});
 
 REFLECT(TabButton, "TabButton") {
-    r.field("_tabGroup", &TabButton::_tabGroup);
-    r.field("_text", &TabButton::_text);
-    r.field("_buttonType", &TabButton::_buttonType);
-    r.method("Click", &TabButton::Click);
+    REFLECT_FIELDS(_tabGroup, _text, _buttonType);
+    REFLECT_METHODS(Click);
 }
 
 // Registered at creation (not on the first frame) so the group's first selection paints every tab.

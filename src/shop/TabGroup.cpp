@@ -13,16 +13,9 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(TabGroup, "TabGroup") {
-    r.field("_tabIdle", &TabGroup::_tabIdle);
-    r.field("_tabActive", &TabGroup::_tabActive);
-    r.field("_idleColor", &TabGroup::_idleColor);
-    r.field("_selectedColor", &TabGroup::_selectedColor);
-    r.field("_selectedTabButton", &TabGroup::_selectedTabButton);
-    r.field("_itemPanelList", &TabGroup::_itemPanelList);
-    r.field("_weaponGroup", &TabGroup::_weaponGroup);
-    r.field("_skinGroup", &TabGroup::_skinGroup);
-    r.field("_accessoriesGroup", &TabGroup::_accessoriesGroup);
-    r.method("RefreshShopPanel", &TabGroup::RefreshShopPanel);
+    REFLECT_FIELDS(_tabIdle, _tabActive, _idleColor, _selectedColor, _selectedTabButton, _itemPanelList,
+        _weaponGroup, _skinGroup, _accessoriesGroup);
+    REFLECT_METHODS(RefreshShopPanel);
 }
 
 namespace {

@@ -21,29 +21,10 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(UpgradeSystem, "UpgradeSystem") {
-    r.field("_powerParmak", &UpgradeSystem::_powerParmak);
-    r.field("_rateParmak", &UpgradeSystem::_rateParmak);
-    r.field("kararti", &UpgradeSystem::kararti);
-    r.field("_yellowSprite", &UpgradeSystem::_yellowSprite);
-    r.field("_greySprite", &UpgradeSystem::_greySprite);
-    r.field("_yellowColor", &UpgradeSystem::_yellowColor);
-    r.field("_greyColor", &UpgradeSystem::_greyColor);
-    r.field("_damageButtonImage", &UpgradeSystem::_damageButtonImage);
-    r.field("_rateButtonImage", &UpgradeSystem::_rateButtonImage);
-    r.field("_powerText", &UpgradeSystem::_powerText);
-    r.field("_rateText", &UpgradeSystem::_rateText);
-    r.field("_powerMoneyText", &UpgradeSystem::_powerMoneyText);
-    r.field("_rateMoneyText", &UpgradeSystem::_rateMoneyText);
-    r.field("_coinText", &UpgradeSystem::_coinText);
-    r.field("adImages", &UpgradeSystem::adImages);
-    r.field("_powerMoney", &UpgradeSystem::_powerMoney);
-    r.field("_rateMoney", &UpgradeSystem::_rateMoney);
-    r.field("_powerReward", &UpgradeSystem::_powerReward);
-    r.field("_rateReward", &UpgradeSystem::_rateReward);
-    r.method("BuyDamageButton", &UpgradeSystem::BuyDamageButton);
-    r.method("BuyRateButton", &UpgradeSystem::BuyRateButton);
-    r.method("RefreshAll", &UpgradeSystem::RefreshAll);
-    r.method("AddMoneyHack", &UpgradeSystem::AddMoneyHack);
+    REFLECT_FIELDS(_powerParmak, _rateParmak, kararti, _yellowSprite, _greySprite, _yellowColor, _greyColor,
+        _damageButtonImage, _rateButtonImage, _powerText, _rateText, _powerMoneyText, _rateMoneyText, _coinText,
+        adImages, _powerMoney, _rateMoney, _powerReward, _rateReward);
+    REFLECT_METHODS(BuyDamageButton, BuyRateButton, RefreshAll, AddMoneyHack);
 }
 
 // What differs between the two upgrades.

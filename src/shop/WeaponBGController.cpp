@@ -14,18 +14,9 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(WeaponBGController, "WeaponBGController") {
-    r.field("_infoUI", &WeaponBGController::_infoUI);
-    r.field("_progressUI", &WeaponBGController::_progressUI);
-    r.field("_weaponUI", &WeaponBGController::_weaponUI);
-    r.field("_weaponYuzde", &WeaponBGController::_weaponYuzde);
-    r.field("_weaponBarFill", &WeaponBGController::_weaponBarFill);
-    r.field("_fireInfoPowerText", &WeaponBGController::_fireInfoPowerText);
-    r.field("_fireInfoRateText", &WeaponBGController::_fireInfoRateText);
-    r.field("_fireProgressPowerText", &WeaponBGController::_fireProgressPowerText);
-    r.field("_fireProgressRateText", &WeaponBGController::_fireProgressRateText);
-    r.field("_weaponBuyButton", &WeaponBGController::_weaponBuyButton);
-    r.method("ClickBuyWeapon", &WeaponBGController::ClickBuyWeapon);
-    r.method("ButtonClose", &WeaponBGController::ButtonClose);
+    REFLECT_FIELDS(_infoUI, _progressUI, _weaponUI, _weaponYuzde, _weaponBarFill, _fireInfoPowerText,
+        _fireInfoRateText, _fireProgressPowerText, _fireProgressRateText, _weaponBuyButton);
+    REFLECT_METHODS(ClickBuyWeapon, ButtonClose);
 }
 
 void WeaponBGController::Start() {

@@ -18,18 +18,9 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(WeaponBgControllerSecond, "WeaponBgControllerSecond") {
-    r.field("_weaponUI", &WeaponBgControllerSecond::_weaponUI);
-    r.field("_weaponUIBlack", &WeaponBgControllerSecond::_weaponUIBlack);
-    r.field("_weaponYuzde", &WeaponBgControllerSecond::_weaponYuzde);
-    r.field("_weaponBuyButton", &WeaponBgControllerSecond::_weaponBuyButton);
-    r.field("_firePowerText", &WeaponBgControllerSecond::_firePowerText);
-    r.field("_fireRateText", &WeaponBgControllerSecond::_fireRateText);
-    r.field("_weaponBarFill", &WeaponBgControllerSecond::_weaponBarFill);
-    r.field("_infoUI", &WeaponBgControllerSecond::_infoUI);
-    r.field("_progressUI", &WeaponBgControllerSecond::_progressUI);
-    r.field("_claimUI", &WeaponBgControllerSecond::_claimUI);
-    r.method("ClickBuyWeapon", &WeaponBgControllerSecond::ClickBuyWeapon);
-    r.method("ButtonClose", &WeaponBgControllerSecond::ButtonClose);
+    REFLECT_FIELDS(_weaponUI, _weaponUIBlack, _weaponYuzde, _weaponBuyButton, _firePowerText, _fireRateText,
+        _weaponBarFill, _infoUI, _progressUI, _claimUI);
+    REFLECT_METHODS(ClickBuyWeapon, ButtonClose);
 }
 
 void WeaponBgControllerSecond::ShowPanel(GameObject* panel) {

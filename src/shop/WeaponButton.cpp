@@ -17,8 +17,8 @@ namespace Tolvane::UI {
 
 REFLECT(WeaponButton, "WeaponButton") {
     r.base<ShopItemButton>();
-    r.field("_weaponGroup", &WeaponButton::_weaponGroup);
-    r.method("BuyItem", &WeaponButton::BuyItem);
+    REFLECT_FIELDS(_weaponGroup);
+    REFLECT_METHODS(BuyItem);
 }
 
 namespace {

@@ -2,6 +2,6 @@
 
 namespace Tolvane::Weapon {
 
-REFLECT(WeaponChess, "WeaponChess") { r.method("OnHit", &WeaponChess::OnHit); }
+REFLECT(WeaponChess, "WeaponChess") { REFLECT_METHODS(OnHit); }
 
 }  // namespace Tolvane::Weapon

@@ -13,10 +13,7 @@ namespace Tolvane::UI {
 
 REFLECT(WeaponGroup, "WeaponGroup") {
     r.base<ShopItemGroup>();
-    r.field("_selectedWeaponButton", &WeaponGroup::_selectedWeaponButton);
-    r.field("_3dWeaponArray", &WeaponGroup::_3dWeaponArray);
-    r.field("_skinGroup", &WeaponGroup::_skinGroup);
-    r.field("_accesGroup", &WeaponGroup::_accesGroup);
+    REFLECT_FIELDS(_selectedWeaponButton, _3dWeaponArray, _skinGroup, _accesGroup);
 }
 
 void WeaponGroup::Start() { ResetTabs(); }

@@ -7,7 +7,7 @@
 using namespace eng;
 using Tolvane::UI::ShopWeaponRotate;
 
-REFLECT(shopWeaponRotatableCheck, "shopWeaponRotatableCheck") { r.field("_area", &shopWeaponRotatableCheck::_area); }
+REFLECT(shopWeaponRotatableCheck, "shopWeaponRotatableCheck") { REFLECT_FIELDS(_area); }
 
 void shopWeaponRotatableCheck::Awake() {
     Transform* t = transform();

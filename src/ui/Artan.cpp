@@ -3,8 +3,8 @@
 using namespace eng;
 
 REFLECT(Artan, "Artan") {
-    r.field("scaleSpeed", &Artan::scaleSpeed);
-    r.method("ScaleObject", &Artan::ScaleObject);
+    REFLECT_FIELDS(scaleSpeed);
+    REFLECT_METHODS(ScaleObject);
 }
 
 void Artan::Start() {

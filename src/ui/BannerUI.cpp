@@ -9,8 +9,7 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(BannerUI, "BannerUI") {
-    r.field("bannerBackGround", &BannerUI::bannerBackGround);
-    r.field("BannerOranIpad", &BannerUI::BannerOranIpad);
+    REFLECT_FIELDS(bannerBackGround, BannerOranIpad);
 }
 
 void BannerUI::Awake() {

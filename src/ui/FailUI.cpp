@@ -15,18 +15,9 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(FailUI, "FailUI") {
-    r.field("_addMoney", &FailUI::_addMoney);
-    r.field("startAnim", &FailUI::startAnim);
-    r.field("clicked", &FailUI::clicked);
-    r.field("arrow", &FailUI::arrow);
-    r.field("multipleGold", &FailUI::multipleGold);
-    r.field("_multipleCoin", &FailUI::_multipleCoin);
-    r.field("normalText", &FailUI::normalText);
-    r.field("rewardedFail", &FailUI::rewardedFail);
-    r.field("normalFail", &FailUI::normalFail);
-    r.field("failInGame", &FailUI::failInGame);
-    r.method("ClickMultipleGold", &FailUI::ClickMultipleGold);
-    r.method("RestartButton", &FailUI::RestartButton);
+    REFLECT_FIELDS(_addMoney, startAnim, clicked, arrow, multipleGold, _multipleCoin, normalText, rewardedFail,
+        normalFail, failInGame);
+    REFLECT_METHODS(ClickMultipleGold, RestartButton);
 }
 
 namespace {

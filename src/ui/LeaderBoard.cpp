@@ -21,38 +21,12 @@
 using namespace eng;
 
 REFLECT(LeaderBoard, "LeaderBoard") {
-    r.field("startParent", &LeaderBoard::startParent);
-    r.field("playerWaitingParent", &LeaderBoard::playerWaitingParent);
-    r.field("obj", &LeaderBoard::obj);
-    r.field("leaderCanvas", &LeaderBoard::leaderCanvas);
-    r.field("kaymaHizi", &LeaderBoard::kaymaHizi);
-    r.field("isimListesi", &LeaderBoard::isimListesi);
-    r.field("bayrakListesi", &LeaderBoard::bayrakListesi);
-    r.field("playerHolder", &LeaderBoard::playerHolder);
-    r.field("nextButton", &LeaderBoard::nextButton);
-    r.field("listUpNum", &LeaderBoard::listUpNum);
-    r.field("playerSiraText", &LeaderBoard::playerSiraText);
-    r.field("playerBayrakImage", &LeaderBoard::playerBayrakImage);
-    r.field("speed", &LeaderBoard::speed);
-    r.field("beforeLeaderCanvas", &LeaderBoard::beforeLeaderCanvas);
-    r.field("leaderBoardDelay", &LeaderBoard::leaderBoardDelay);
-    r.field("manKilledText", &LeaderBoard::manKilledText);
-    r.field("bonusText", &LeaderBoard::bonusText);
-    r.field("levelReachedText", &LeaderBoard::levelReachedText);
-    r.field("totalText", &LeaderBoard::totalText);
-    r.field("manKilledAmount", &LeaderBoard::manKilledAmount);
-    r.field("totalAmountToWrite", &LeaderBoard::totalAmountToWrite);
-    r.field("manKilledAmountToWrite", &LeaderBoard::manKilledAmountToWrite);
-    r.field("bonusAmountToWrite", &LeaderBoard::bonusAmountToWrite);
-    r.field("levelReachedAmountToWrite", &LeaderBoard::levelReachedAmountToWrite);
-    r.field("keepClose", &LeaderBoard::keepClose);
-    r.field("scoreNextButton", &LeaderBoard::scoreNextButton);
-    r.field("rowGap", &LeaderBoard::rowGap);
-    r.field("visibleRows", &LeaderBoard::visibleRows);
-    r.method("LeaderBoardOn", &LeaderBoard::LeaderBoardOn);
-    r.method("NextButton", &LeaderBoard::NextButton);
-    r.method("CloseLeaderBoard", &LeaderBoard::CloseLeaderBoard);
-    r.method("setTexts", &LeaderBoard::setTexts);
+    REFLECT_FIELDS(startParent, playerWaitingParent, obj, leaderCanvas, kaymaHizi, isimListesi, bayrakListesi,
+        playerHolder, nextButton, listUpNum, playerSiraText, playerBayrakImage, speed, beforeLeaderCanvas,
+        leaderBoardDelay, manKilledText, bonusText, levelReachedText, totalText, manKilledAmount,
+        totalAmountToWrite, manKilledAmountToWrite, bonusAmountToWrite, levelReachedAmountToWrite, keepClose,
+        scoreNextButton, rowGap, visibleRows);
+    REFLECT_METHODS(LeaderBoardOn, NextButton, CloseLeaderBoard, setTexts);
 }
 
 namespace {

@@ -14,9 +14,7 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(LevelProgressBarUI, "LevelProgressBarUI") {
-    r.field("_imageArray", &LevelProgressBarUI::_imageArray);
-    r.field("_complatedSprite", &LevelProgressBarUI::_complatedSprite);
-    r.field("_unComplatedSprite", &LevelProgressBarUI::_unComplatedSprite);
+    REFLECT_FIELDS(_imageArray, _complatedSprite, _unComplatedSprite);
 }
 
 namespace {

@@ -16,14 +16,8 @@
 namespace Tolvane::UI {
 
 REFLECT(LoadingPanel, "LoadingPanel") {
-    r.field("counter", &LoadingPanel::counter);
-    r.field("timePassed", &LoadingPanel::timePassed);
-    r.field("averageFramRate", &LoadingPanel::averageFramRate);
-    r.field("loadingPanel", &LoadingPanel::loadingPanel);
-    r.field("loadingbar", &LoadingPanel::loadingbar);
-    r.field("startCounting", &LoadingPanel::startCounting);
-    r.field("_text", &LoadingPanel::_text);
-    r.method("getAverageFps", &LoadingPanel::getAverageFps);
+    REFLECT_FIELDS(counter, timePassed, averageFramRate, loadingPanel, loadingbar, startCounting, _text);
+    REFLECT_METHODS(getAverageFps);
 }
 
 void LoadingPanel::Awake() {

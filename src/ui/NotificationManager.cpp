@@ -9,8 +9,8 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(NotificationManager, "NotificationManager") {
-    r.field("_notifications", &NotificationManager::_notifications);
-    r.method("OpenNotification", &NotificationManager::OpenNotification);
+    REFLECT_FIELDS(_notifications);
+    REFLECT_METHODS(OpenNotification);
 }
 
 void NotificationManager::Awake() {

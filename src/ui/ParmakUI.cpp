@@ -7,8 +7,7 @@
 using namespace eng;
 
 REFLECT(ParmakUI, "ParmakUI") {
-    r.field("_playerController", &ParmakUI::_playerController);
-    r.field("_rectTransform", &ParmakUI::_rectTransform);
+    REFLECT_FIELDS(_playerController, _rectTransform);
 }
 
 void ParmakUI::Start() {

@@ -15,11 +15,7 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(ProgressBar, "ProgressBar") {
-    r.field("_progressBarArray", &ProgressBar::_progressBarArray);
-    r.field("_progressLevelTextArray", &ProgressBar::_progressLevelTextArray);
-    r.field("GreenSprite", &ProgressBar::GreenSprite);
-    r.field("YellowSprite", &ProgressBar::YellowSprite);
-    r.field("_levelTitleText", &ProgressBar::_levelTitleText);
+    REFLECT_FIELDS(_progressBarArray, _progressLevelTextArray, GreenSprite, YellowSprite, _levelTitleText);
 }
 
 namespace {

@@ -11,7 +11,7 @@ using namespace eng;
 
 namespace Tolvane::UI {
 
-REFLECT(RotateSun, "RotateSun") { r.field("_rect", &RotateSun::_rect); }
+REFLECT(RotateSun, "RotateSun") { REFLECT_FIELDS(_rect); }
 
 namespace {
 

@@ -9,7 +9,7 @@ using namespace eng;
 
 namespace Tolvane::UI {
 
-REFLECT(SceneGecis, "SceneGecis") { r.field("_targetRect", &SceneGecis::_targetRect); }
+REFLECT(SceneGecis, "SceneGecis") { REFLECT_FIELDS(_targetRect); }
 
 void SceneGecis::Start() {
     if (!_targetRect) return;

@@ -14,13 +14,8 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(ScoreBoard, "ScoreBoard") {
-    r.field("_killedEnemyText", &ScoreBoard::_killedEnemyText);
-    r.field("_killedTowerText", &ScoreBoard::_killedTowerText);
-    r.field("_killedFinalText", &ScoreBoard::_killedFinalText);
-    r.field("_moneyEnemyText", &ScoreBoard::_moneyEnemyText);
-    r.field("_moneyTowerText", &ScoreBoard::_moneyTowerText);
-    r.field("_moneyFinalText", &ScoreBoard::_moneyFinalText);
-    r.field("_scoreText", &ScoreBoard::_scoreText);
+    REFLECT_FIELDS(_killedEnemyText, _killedTowerText, _killedFinalText, _moneyEnemyText, _moneyTowerText,
+        _moneyFinalText, _scoreText);
 }
 
 namespace {

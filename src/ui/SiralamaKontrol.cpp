@@ -9,11 +9,7 @@
 using namespace eng;
 
 REFLECT(SiralamaKontrol, "SiralamaKontrol") {
-    r.field("nameText", &SiralamaKontrol::nameText);
-    r.field("siralamaText", &SiralamaKontrol::siralamaText);
-    r.field("bayrak", &SiralamaKontrol::bayrak);
-    r.field("efect", &SiralamaKontrol::efect);
-    r.field("scoreText", &SiralamaKontrol::scoreText);
+    REFLECT_FIELDS(nameText, siralamaText, bayrak, efect, scoreText);
 }
 
 void SiralamaKontrol::Resetle(int number) {

@@ -26,58 +26,15 @@ using namespace eng;
 namespace Tolvane::Manager {
 
 REFLECT(UIManager, "UIManager") {
-    r.field("scopeCanvas", &UIManager::scopeCanvas);
-    r.field("noAdAvailableButton", &UIManager::noAdAvailableButton);
-    r.field("scopeColors", &UIManager::scopeColors);
-    r.field("colored", &UIManager::colored);
-    r.field("normalFail", &UIManager::normalFail);
-    r.field("_firstUI", &UIManager::_firstUI);
-    r.field("_secondUI", &UIManager::_secondUI);
-    r.field("_firstUIWinHolder", &UIManager::_firstUIWinHolder);
-    r.field("_secondUIWinHolder", &UIManager::_secondUIWinHolder);
-    r.field("_firstUILoseHolder", &UIManager::_firstUILoseHolder);
-    r.field("_secondUILoseHolder", &UIManager::_secondUILoseHolder);
-    r.field("_normalClaimButton", &UIManager::_normalClaimButton);
-    r.field("_normalDynamicClaimButton", &UIManager::_normalDynamicClaimButton);
-    r.field("_skinButtonArray", &UIManager::_skinButtonArray);
-    r.field("_tapToPlayUI", &UIManager::_tapToPlayUI);
-    r.field("_coinBarUI", &UIManager::_coinBarUI);
-    r.field("_progressBar", &UIManager::_progressBar);
-    r.field("_weaponBar", &UIManager::_weaponBar);
-    r.field("_crosshairUI", &UIManager::_crosshairUI);
-    r.field("_fearModeUI", &UIManager::_fearModeUI);
-    r.field("_shopButonUI", &UIManager::_shopButonUI);
-    r.field("_shopPanelUI", &UIManager::_shopPanelUI);
-    r.field("_adBoostUI", &UIManager::_adBoostUI);
-    r.field("_levelBarFill", &UIManager::_levelBarFill);
-    r.field("_levelBarSeperator", &UIManager::_levelBarSeperator);
-    r.field("_currentLevelText", &UIManager::_currentLevelText);
-    r.field("_nextLevelText", &UIManager::_nextLevelText);
-    r.field("_collectCoinText", &UIManager::_collectCoinText);
-    r.field("_coinText", &UIManager::_coinText);
-    r.field("_winUI", &UIManager::_winUI);
-    r.field("_failUI", &UIManager::_failUI);
-    r.field("_currentDayText", &UIManager::_currentDayText);
-    r.field("_failInGame", &UIManager::_failInGame);
-    r.field("_failUIManager", &UIManager::_failUIManager);
-    r.field("failNormalCoin", &UIManager::failNormalCoin);
-    r.field("failDynamicNormalCoin", &UIManager::failDynamicNormalCoin);
-    r.field("failMultiCoin", &UIManager::failMultiCoin);
-    r.method("OpenGameUI", &UIManager::OpenGameUI);
-    r.method("OpenShopUI", &UIManager::OpenShopUI);
-    r.method("StartButton", &UIManager::StartButton);
-    r.method("OpenWinUI", &UIManager::OpenWinUI);
-    r.method("OpenFailUI", &UIManager::OpenFailUI);
-    r.method("OpenSecondUI", &UIManager::OpenSecondUI);
-    r.method("CloseSecondWinUI", &UIManager::CloseSecondWinUI);
-    r.method("OpenFearUI", &UIManager::OpenFearUI);
-    r.method("CloseFearUI", &UIManager::CloseFearUI);
-    r.method("AdjustCoinText", &UIManager::AdjustCoinText);
-    r.method("RestartLevel", &UIManager::RestartLevel);
-    r.method("RestartButton", &UIManager::RestartButton);
-    r.method("closeShop", &UIManager::closeShop);
-    r.method("shopExitButton", &UIManager::shopExitButton);
-    r.method("showNoAdAvailableText", &UIManager::showNoAdAvailableText);
+    REFLECT_FIELDS(scopeCanvas, noAdAvailableButton, scopeColors, colored, normalFail, _firstUI, _secondUI,
+        _firstUIWinHolder, _secondUIWinHolder, _firstUILoseHolder, _secondUILoseHolder, _normalClaimButton,
+        _normalDynamicClaimButton, _skinButtonArray, _tapToPlayUI, _coinBarUI, _progressBar, _weaponBar,
+        _crosshairUI, _fearModeUI, _shopButonUI, _shopPanelUI, _adBoostUI, _levelBarFill, _levelBarSeperator,
+        _currentLevelText, _nextLevelText, _collectCoinText, _coinText, _winUI, _failUI, _currentDayText,
+        _failInGame, _failUIManager, failNormalCoin, failDynamicNormalCoin, failMultiCoin);
+    REFLECT_METHODS(OpenGameUI, OpenShopUI, StartButton, OpenWinUI, OpenFailUI, OpenSecondUI, CloseSecondWinUI,
+        OpenFearUI, CloseFearUI, AdjustCoinText, RestartLevel, RestartButton, closeShop, shopExitButton,
+        showNoAdAvailableText);
 }
 
 namespace {

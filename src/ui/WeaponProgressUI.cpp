@@ -12,11 +12,8 @@ using namespace eng;
 namespace Tolvane::UI {
 
 REFLECT(WeaponProgressUI, "WeaponProgressUI") {
-    r.field("_weaponBarFill", &WeaponProgressUI::_weaponBarFill);
-    r.field("_upWeaponSprites", &WeaponProgressUI::_upWeaponSprites);
-    r.field("_downWeaponSprites", &WeaponProgressUI::_downWeaponSprites);
-    r.field("_feverBarUI", &WeaponProgressUI::_feverBarUI);
-    r.method("FeverModeOpen", &WeaponProgressUI::FeverModeOpen);
+    REFLECT_FIELDS(_weaponBarFill, _upWeaponSprites, _downWeaponSprites, _feverBarUI);
+    REFLECT_METHODS(FeverModeOpen);
 }
 
 namespace {

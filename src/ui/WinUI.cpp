@@ -21,74 +21,17 @@ using Tolvane::Manager::UIManager;
 namespace Tolvane::UI {
 
 REFLECT(WinUI, "WinUI") {
-    r.field("_collectSprites", &WinUI::_collectSprites);
-    r.field("_weaponImage", &WinUI::_weaponImage);
-    r.field("_weaponBlackImage", &WinUI::_weaponBlackImage);
-    r.field("_starImage", &WinUI::_starImage);
-    r.field("_starBlackImage", &WinUI::_starBlackImage);
-    r.field("_bgImage", &WinUI::_bgImage);
-    r.field("_bgBlackImage", &WinUI::_bgBlackImage);
-    r.field("_normalButton", &WinUI::_normalButton);
-    r.field("_successWeapon", &WinUI::_successWeapon);
-    r.field("_normalWinButton", &WinUI::_normalWinButton);
-    r.field("_rewardWinButton", &WinUI::_rewardWinButton);
-    r.field("_normalWinGiftAmoutText", &WinUI::_normalWinGiftAmoutText);
-    r.field("_rewardWinGiftAmoutText", &WinUI::_rewardWinGiftAmoutText);
-    r.field("_normalCoinArray", &WinUI::_normalCoinArray);
-    r.field("_multipleCoin", &WinUI::_multipleCoin);
-    r.field("_addMoney", &WinUI::_addMoney);
-    r.field("_complateWeapon", &WinUI::_complateWeapon);
-    r.field("_delayOpenText", &WinUI::_delayOpenText);
-    r.field("_RemoteOpen", &WinUI::_RemoteOpen);
-    r.field("_RemoteFalse", &WinUI::_RemoteFalse);
-    r.field("_backGround", &WinUI::_backGround);
-    r.field("_backGroundColor", &WinUI::_backGroundColor);
-    r.field("_weaponBGSprites", &WinUI::_weaponBGSprites);
-    r.field("_weaponFull", &WinUI::_weaponFull);
-    r.field("_sunRotate", &WinUI::_sunRotate);
-    r.field("winBg", &WinUI::winBg);
-    r.field("guns3D", &WinUI::guns3D);
-    r.field("_coinBarText", &WinUI::_coinBarText);
-    r.field("clicked", &WinUI::clicked);
-    r.field("clickedNormal", &WinUI::clickedNormal);
-    r.field("_openWeapon", &WinUI::_openWeapon);
-    r.field("multipleGold", &WinUI::multipleGold);
-    r.field("clickCountonFullWeapon", &WinUI::clickCountonFullWeapon);
-    r.field("arrow", &WinUI::arrow);
-    r.field("prefMoneyArttirdi", &WinUI::prefMoneyArttirdi);
-    r.field("_newGunOpened", &WinUI::_newGunOpened);
-    r.field("startAnim", &WinUI::startAnim);
-    r.field("_normalMoneyTranform", &WinUI::_normalMoneyTranform);
-    r.field("_multiMoneyTranform", &WinUI::_multiMoneyTranform);
-    r.field("startLevel", &WinUI::startLevel);
-    r.field("_dynamicClaim", &WinUI::_dynamicClaim);
-    r.field("_arrowStart", &WinUI::_arrowStart);
-    r.field("_arrow", &WinUI::_arrow);
-    r.field("_dynamicText", &WinUI::_dynamicText);
-    r.field("_normalModeClaim", &WinUI::_normalModeClaim);
-    r.field("_dynamicModeClaim", &WinUI::_dynamicModeClaim);
-    r.field("_firstClaimClickBool", &WinUI::_firstClaimClickBool);
-    r.field("_firstClaimSeenBool", &WinUI::_firstClaimSeenBool);
-    r.field("_arrowLeft", &WinUI::_arrowLeft);
-    r.field("delayTime", &WinUI::delayTime);
-    r.method("StartArrow", &WinUI::StartArrow);
-    r.method("RewardedWin", &WinUI::RewardedWin);
-    r.method("NextLevel", &WinUI::NextLevel);
-    r.method("ClickMultipleGold", &WinUI::ClickMultipleGold);
-    r.method("ClickNormalGold", &WinUI::ClickNormalGold);
-    r.method("NewMultipleClick", &WinUI::NewMultipleClick);
-    r.method("NewNormalClick", &WinUI::NewNormalClick);
-    r.method("ContinueButtonClick", &WinUI::ContinueButtonClick);
-    r.method("ClickWeaponReward", &WinUI::ClickWeaponReward);
-    r.method("IncreaseWinUI", &WinUI::IncreaseWinUI);
-    r.method("AdjustWeaponImage", &WinUI::AdjustWeaponImage);
-    r.method("DelayRewarded", &WinUI::DelayRewarded);
-    r.method("NormalWin", &WinUI::NormalWin);
-    r.method("CollectWeapon", &WinUI::CollectWeapon);
-    r.method("CallInter", &WinUI::CallInter);
-    r.method("LeaderBoardOpen", &WinUI::LeaderBoardOpen);
-    r.method("RewardedUIAdjust", &WinUI::RewardedUIAdjust);
-    r.method("OpenWinUIDelay", &WinUI::OpenWinUIDelay);
+    REFLECT_FIELDS(_collectSprites, _weaponImage, _weaponBlackImage, _starImage, _starBlackImage, _bgImage,
+        _bgBlackImage, _normalButton, _successWeapon, _normalWinButton, _rewardWinButton, _normalWinGiftAmoutText,
+        _rewardWinGiftAmoutText, _normalCoinArray, _multipleCoin, _addMoney, _complateWeapon, _delayOpenText,
+        _RemoteOpen, _RemoteFalse, _backGround, _backGroundColor, _weaponBGSprites, _weaponFull, _sunRotate, winBg,
+        guns3D, _coinBarText, clicked, clickedNormal, _openWeapon, multipleGold, clickCountonFullWeapon, arrow,
+        prefMoneyArttirdi, _newGunOpened, startAnim, _normalMoneyTranform, _multiMoneyTranform, startLevel,
+        _dynamicClaim, _arrowStart, _arrow, _dynamicText, _normalModeClaim, _dynamicModeClaim, _firstClaimClickBool,
+        _firstClaimSeenBool, _arrowLeft, delayTime);
+    REFLECT_METHODS(StartArrow, RewardedWin, NextLevel, ClickMultipleGold, ClickNormalGold, NewMultipleClick,
+        NewNormalClick, ContinueButtonClick, ClickWeaponReward, IncreaseWinUI, AdjustWeaponImage, DelayRewarded,
+        NormalWin, CollectWeapon, CallInter, LeaderBoardOpen, RewardedUIAdjust, OpenWinUIDelay);
 }
 
 namespace {
