@@ -152,12 +152,20 @@ struct ParticleInstance {
     float rotation = 0.0f;    // degrees around the view axis
 };
 
+// Counters of the last rendered frame (reset when a frame starts). Draw calls and triangles
+// cover every pass: renderers, sky, hooks (particles), the vignette, the UI overlay and the UI
+// viewport cameras.
 struct RenderStats {
-    int visible = 0;     // renderers drawn
-    int culled = 0;      // renderers outside the view
-    int batches = 0;     // instanced draws of renderers
-    int drawCalls = 0;   // every draw call of the frame, hooks included
+    int visible = 0;        // renderers drawn
+    int culled = 0;         // renderers outside the view
+    int batches = 0;        // instanced draws of renderers
+    int drawCalls = 0;      // every draw call of the frame
+    long long triangles = 0;  // triangles submitted by those draws (instances counted each)
+    long frames = 0;        // frames rendered by this renderer so far (not reset)
 };
+
+// The counters of the last frame the live renderer drew (all zero without a renderer).
+const RenderStats& LastRenderStats();
 
 class Renderer {
 public:
@@ -201,6 +209,9 @@ public:
     // The camera and matrices of the frame being drawn (or the last one drawn).
     const RenderContext& frame() const;
     const RenderStats& stats() const;
+    // For engine code with its own GL drawing (the UI): adds one draw call of `triangles`
+    // triangles to the frame's counters of the live renderer.
+    static void CountDraw(long long triangles);
 
     // For engine code with its own GL drawing (the UI): compiles and links a program from
     // "#version 300 es" sources; 0 with `error` on failure. Attribute locations are bound with

@@ -559,6 +559,7 @@ void Renderer::Impl::DrawSky(const Camera& cam) {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    ++stats.triangles;
     glDepthMask(GL_TRUE);
 }
 
@@ -576,6 +577,7 @@ void Renderer::Impl::DrawVignette(const PostProcessVolume& v, int w, int h) {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    ++stats.triangles;
 }
 
 // ---- Renderer ----
@@ -607,11 +609,23 @@ void Renderer::RemoveWorldHook(int id) {
 const RenderContext& Renderer::frame() const { return impl_->ctx; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
+const RenderStats& LastRenderStats() {
+    static const RenderStats none;
+    return g_renderer ? g_renderer->stats() : none;
+}
+
+void Renderer::CountDraw(long long triangles) {
+    if (!g_renderer) return;
+    RenderStats& s = g_renderer->impl_->stats;
+    ++s.drawCalls;
+    s.triangles += triangles;
+}
+
 void Renderer::Render(World& world, int fbWidth, int fbHeight) {
     Impl& I = *impl_;
     GlContext* gl = GlContext::current();
     if (!gl || fbWidth <= 0 || fbHeight <= 0 || !I.EnsureGl()) return;
-    I.stats = {};
+    I.stats = {.frames = I.stats.frames + 1};
     const GLuint target = gl->defaultFramebuffer();
     const QualityLevel& q = QualitySettings::current();
     I.EnsureMsaa(fbWidth, fbHeight, q.antiAliasing);
@@ -695,6 +709,7 @@ void Renderer::Render(World& world, int fbWidth, int fbHeight) {
                 glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(bt.mesh->indices.size()), GL_UNSIGNED_INT,
                                         nullptr, bt.count);
                 ++I.stats.drawCalls;
+                I.stats.triangles += static_cast<long long>(bt.mesh->indices.size() / 3) * bt.count;
                 ++I.stats.batches;
             }
         };
@@ -803,6 +818,7 @@ void Renderer::DrawMeshInstanced(const Mesh& mesh, const Material& material, con
     I.BindInstances(I.streamVbo, 0);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr, n);
     ++I.stats.drawCalls;
+    I.stats.triangles += static_cast<long long>(mesh.indices.size() / 3) * n;
 }
 
 void Renderer::DrawInstancedQuads(const ParticleInstance* p, int n, const Material& material) {

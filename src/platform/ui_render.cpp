@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
@@ -388,6 +389,7 @@ void Draw(World& w, int width, int height, const Matrix4* vp) {
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * sizeof(uint32_t)));
+        Renderer::CountDraw(d.indexCount / 3);
     }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);

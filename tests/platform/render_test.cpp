@@ -328,6 +328,11 @@ TEST_F(RenderGl, ImageIsNotMirroredAndInstancesKeepTheirColours) {
     EXPECT_EQ(renderer->stats().batches, 1);
     EXPECT_EQ(renderer->stats().visible, 3);
     EXPECT_EQ(renderer->stats().culled, 2);
+    // The three boxes' triangles in one draw, plus the sky's single triangle in another.
+    const long long boxTriangles = static_cast<long long>(Mesh::Box()->indices.size() / 3);
+    EXPECT_EQ(renderer->stats().drawCalls, 2);
+    EXPECT_EQ(renderer->stats().triangles, 3 * boxTriangles + 1);
+    EXPECT_EQ(LastRenderStats().triangles, renderer->stats().triangles);
     // +x is on the right of a camera looking along +z; +y is up.
     auto project = [&](const Vector3& p) {
         ScreenScope s(W, H);
