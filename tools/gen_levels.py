@@ -350,8 +350,8 @@ LEVELS = [
     # Up the lift: the soldier lowers his gun and sprints into the cabin, rides one floor up
     # and fights on along a deck above the camp to the finish.
     {"name": "Level10", "final": "targets", "theme": "blossom", "seed": 1010, "clamp_z": 72.0, "lift": 118.0,
-     "spikes": 225.0,
-     "finish": 235.0, "track": [
+     "spikes": 268.0,
+     "finish": 278.0, "track": [
         ("gate", 14, 0),
         ("gate", 28, -2.3), ("barrier", 28, 2.3),
         ("gate", 42, 2.3), ("gate", 42, -2.3),
@@ -363,9 +363,11 @@ LEVELS = [
         ("barrel", 184, L(2)), ("helmet", 187, L(2)), ("armor", 188, L(-3), {"fire": False}),
         ("gate", 200, -2.3), ("barrier", 200, 2.3),
         ("guard", 214, L(-2)), ("patrol", 216, 0, {"span": 2.5}), ("stand", 217, L(5)),
+        ("cylinders", 230, 0),
+        ("doors", 254, 0),
     ]},
-    # Every kind on one road: riot shields, trenches, ropes, scout towers and the boss at the end.
-    {"name": "Level11", "theme": "base", "seed": 1111, "clamp_z": 142.0, "finish": 250.0, "track": [
+    # Every kind on one road: riot shields, trenches, ropes, scout towers and the boss before the gates.
+    {"name": "Level11", "theme": "base", "seed": 1111, "clamp_z": 142.0, "finish": 286.0, "track": [
         ("gate", 14, -2.3), ("gate", 14, 2.3),
         ("gate", 28, 0),
         ("gate", 42, 2.3), ("barrier", 42, -2.3),
@@ -380,6 +382,8 @@ LEVELS = [
         ("rope_l", 204, L(0)), ("guard", 206, L(-5)),
         ("gate", 220, 2.3), ("barrier", 220, -2.3),
         ("boss", 234, L(2)),
+        ("cylinders", 250, 0),
+        ("doors", 274, 0),
     ]},
 ]
 

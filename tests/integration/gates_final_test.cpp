@@ -78,21 +78,18 @@ TEST(GatesAndFinal, TheAutopilotWinsEveryLevelThroughItsGatesAndItsFinalStage) {
     const auto names = level_content::LevelNames();
     ASSERT_GE(names.size(), 3u);
     std::vector<std::string> kinds;
-    int withGates = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i] + " as level " + std::to_string(i + 1));
         const Outcome r = Play(static_cast<int>(i));
         ASSERT_TRUE(r.ended) << "no result screen";
         EXPECT_TRUE(r.won);
         kinds.push_back(r.final);
-        if (!r.hasGates) continue;  // a scene made around other track objects
-        ++withGates;
+        EXPECT_TRUE(r.hasGates) << "no door pair or no cylinder row";
         EXPECT_GE(r.doors, 1) << "no door pair passed";
         EXPECT_GE(r.cylinders, 1) << "no cylinder shot down";
         if (r.final == "targets") EXPECT_GE(r.dummies, 1) << "not one dummy down";
         if (r.final == "waves") EXPECT_EQ(r.finalEnemies, 5) << "the waves are won by felling them all";
     }
-    EXPECT_GE(withGates, 6);
     for (const char* kind : {"targets", "waves", "run"})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "no level ends in " << kind;
     MachineOutput::SetEnabled(true);
