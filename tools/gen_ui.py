@@ -81,6 +81,35 @@ def pill(name, anchor, pos, size, color=DARK, children=None, pivot=None, id=None
     return ui(name, rect(anchor, pos, size, pivot), [image(color, "pill", "Sliced")], children, id=id, active=active)
 
 
+def toggle(name, anchor, pos, ids, on=False, size=(200, 110), speed=5.0, caption=None, id=None, active=None):
+    """An on/off switch (ToggleController): a green or grey pill with a white handle that slides
+    across when it is tapped or flicked. `ids` hands out the local ids of its parts; the switch's
+    object gets id `id` (or a new one), so a screen can reference its ToggleController through it.
+    `caption`, when given, is a label to the left of the switch."""
+    if id is None:
+        id = ids()
+    bg, rt, handle_rt = ids(), ids(), ids()
+    knob = size[1] - 22
+    handle_rect = rect((0.5, 0.5), (0, 0), (knob, knob))
+    handle_rect["id"] = handle_rt
+    kids = [ui("Handle", handle_rect, [image(WHITE, "circle", raycast=True), comp("ToggleButton")], [
+        ui("Shade", rect((0.5, 0.5), (0, -5), (knob - 14, knob - 14)), [image("#00000018", "circle")]),
+    ])]
+    if caption:
+        kids.append(label("Caption", caption, (0, 0.5), (-24, 0), (360, size[1]), 52, WHITE, "MiddleRight",
+                          pivot=(1, 0.5)))
+    own_rect = rect(anchor, pos, size)
+    own_rect["id"] = rt
+    return ui(name, own_rect, [
+        image(WHITE, "toggle_on" if on else "toggle_off", "Sliced", raycast=True, id=bg),
+        comp("ToggleController", {"isOn": on, "toggleOnBGImage": "toggle_on", "toggleOffBGImage": "toggle_off",
+                                  "toggleBgImage": ref(bg), "toggle": ref(rt), "handle": ref(handle_rt),
+                                  "speed": speed}),
+        comp("Button", {"onClickTarget": ref(id), "onClickMethods": ["Switching"], "pressedColor": "#e0e0e0ff",
+                        "pressedScale": 0.96}),
+    ], kids, id=id, active=active)
+
+
 # ---------------------------------------------------------------------------------------------
 
 

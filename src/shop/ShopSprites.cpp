@@ -1,10 +1,11 @@
 // The shop's pictures, drawn by the game itself and painted when a screen first shows them:
 // the item card faces by state (a rounded face with a rim: white when owned, navy when it can
 // be bought, grey when not yet; a thick golden rim when selected), the tab faces, and the buy
-// button's faces. All are 9-sliced so one picture serves every size.
+// button's faces, and the two backgrounds of an on/off switch (pills: green when on, grey when
+// off). All are 9-sliced so one picture serves every size.
 //   "shop_card_open", "shop_card_locked", "shop_card_grey",
 //   "shop_card_selected_open", "shop_card_selected_locked", "shop_card_selected_grey",
-//   "shop_tab_idle", "shop_tab_active", "shop_buy", "shop_buy_grey"
+//   "shop_tab_idle", "shop_tab_active", "shop_buy", "shop_buy_grey", "toggle_on", "toggle_off"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,14 +17,12 @@ using namespace eng;
 
 namespace {
 
-constexpr int kSize = 128;
-constexpr float kRadius = 34.0f;
-constexpr float kBorder = 44.0f;
-
 struct Face {
     const char* name;
     uint32_t fill, rim, shade;  // 0xRRGGBB; shade darkens the lower part (a pressed-in bottom)
     float rimWidth;
+    int width = 128, height = 128;
+    float radius = 34.0f, border = 44.0f;
 };
 
 constexpr Face kFaces[] = {
@@ -37,20 +36,23 @@ constexpr Face kFaces[] = {
     {"shop_tab_active", 0xffc933, 0xfff0b3, 0xf0a800, 5},
     {"shop_buy", 0x3ddc84, 0x8ff0b8, 0x23b565, 6},
     {"shop_buy_grey", 0x8a93a6, 0xaab2c2, 0x6f7889, 6},
+    {"toggle_on", 0x3ddc84, 0xb8f5d2, 0x2bbf6e, 6, 160, 96, 46, 47},
+    {"toggle_off", 0x6b7386, 0x9aa2b3, 0x5a6173, 6, 160, 96, 46, 47},
 };
 
 Color Hex(uint32_t c) { return Color(((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, 1.0f); }
 
 void Paint(const Face& f) {
-    const Sprites::Pixels body = Sprites::RoundedRect(kSize, kSize, kRadius);
-    const Sprites::Pixels rim = Sprites::RoundedRect(kSize, kSize, kRadius, f.rimWidth);
+    const int w = f.width, h = f.height;
+    const Sprites::Pixels body = Sprites::RoundedRect(w, h, f.radius);
+    const Sprites::Pixels rim = Sprites::RoundedRect(w, h, f.radius, f.rimWidth);
     const Color fill = Hex(f.fill), rimC = Hex(f.rim), shade = Hex(f.shade);
-    std::vector<uint8_t> out(static_cast<size_t>(kSize) * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const size_t i = (static_cast<size_t>(y) * kSize + x) * 4;
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 4;
             // Rows run top to bottom: the lower quarter of the face is the shaded lip.
-            const Color face = y > kSize * 0.78f ? shade : fill;
+            const Color face = y > h * 0.78f ? shade : fill;
             const float a = body.rgba[i + 3] / 255.0f;
             const float r = rim.rgba[i + 3] / 255.0f;
             const Color c = Color::Lerp(face, rimC, r);
@@ -59,12 +61,12 @@ void Paint(const Face& f) {
             out[i + 2] = static_cast<uint8_t>(Mathf::Clamp01(c.b) * 255.0f + 0.5f);
             out[i + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
         }
-    Sprites::Register(f.name, out.data(), kSize, kSize, {kBorder, kBorder, kBorder, kBorder});
+    Sprites::Register(f.name, out.data(), w, h, {f.border, f.border, f.border, f.border});
 }
 
 const bool kShopSprites = [] {
     for (const Face& f : kFaces)
-        Sprites::RegisterLazy(f.name, kSize, kSize, {kBorder, kBorder, kBorder, kBorder}, [&f] { Paint(f); });
+        Sprites::RegisterLazy(f.name, f.width, f.height, {f.border, f.border, f.border, f.border}, [&f] { Paint(f); });
     return true;
 }();
 
