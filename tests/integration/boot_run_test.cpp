@@ -13,86 +13,38 @@
 #include <string>
 
 #include "platform/json.h"
+#include "support/binary_run.h"
 #include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 class BinaryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tolvane-it-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    RunResult Run(const std::string& args) {
-        const fs::path errFile = dir / "stderr.txt";
-        const std::string cmd = TestPaths::Binary() + " --data-dir " + (dir / "data").string() + " " + args +
-                                " 2>" + errFile.string();
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream e(errFile);
-        std::stringstream ss;
-        ss << e.rdbuf();
-        r.err = ss.str();
-        return r;
-    }
-    // The last JSON line with this "event".
-    static eng::JsonValue Line(const std::string& out, const std::string& event) {
-        std::istringstream in(out);
-        std::string line;
-        eng::JsonValue found;
-        while (std::getline(in, line)) {
-            eng::JsonValue v = eng::JsonValue::Parse(line);
-            if (v.isObject() && v["event"].asString() == event) found = v;
-        }
-        return found;
-    }
-    static eng::JsonValue Store(const std::string& out) {
-        std::istringstream in(out);
-        std::string line;
-        eng::JsonValue found;
-        while (std::getline(in, line)) {
-            eng::JsonValue v = eng::JsonValue::Parse(line);
-            if (v.isObject() && !v.has("event")) found = v;
-        }
-        return found;
+    BinaryRun Run(const std::string& args) {
+        return RunBinary("--data-dir " + (dir / "data").string() + " " + args, dir / "stderr.txt");
     }
     void WriteFile(const fs::path& p, const std::string& text) {
         fs::create_directories(p.parent_path());
         std::ofstream f(p, std::ios::binary);
         f << text;
     }
-    fs::path dir;
+    TestFolder folder{"tolvane-it"};
+    const fs::path& dir = folder.path();
 };
 
 TEST_F(BinaryTest, BootWritesItsKeysAndLoadsTheFirstLevel) {
-    RunResult r = Run("--headless --frames 10 --quiet");
+    BinaryRun r = Run("--headless --frames 10 --quiet");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    eng::JsonValue exit = Line(r.out, "exit");
+    eng::JsonValue exit = r.Last("exit");
     ASSERT_TRUE(exit.isObject()) << r.out;
     EXPECT_EQ(exit["scene"].asString(), "Level1");
     EXPECT_EQ(exit["frames"].asInt(), 10);
 
-    RunResult dump = Run("--dump-store --quiet");
+    BinaryRun dump = Run("--dump-store --quiet");
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
-    eng::JsonValue store = Store(dump.out);
+    eng::JsonValue store = dump.Store();
     ASSERT_TRUE(store.isObject()) << dump.out;
     for (const char* k : {"FirstOpened22", "FirstClientv1", "FirstClientv2", "DamageCount"})
         EXPECT_EQ(store[k].asInt(), 1) << k;
@@ -111,17 +63,17 @@ TEST_F(BinaryTest, SoldierRunsAtTheTunedSpeedAfterTapToPlay) {
             WriteFile(dir / "remote.json", row.remote);
             args += " --remote " + (dir / "remote.json").string();
         }
-        RunResult a = Run(args);
+        BinaryRun a = Run(args);
         ASSERT_EQ(a.exitCode, 0) << a.err;
-        eng::JsonValue exit = Line(a.out, "exit");
+        eng::JsonValue exit = a.Last("exit");
         ASSERT_TRUE(exit["running"].asBool()) << a.out;
         EXPECT_NEAR(exit["speed"].asNumber(), row.speed, 1e-3);
         // Run 2 s more from the same fresh start (the first-time upgrade hint of a new
         // installation holds the first tap for a moment): the soldier covers speed x 2 units.
         fs::remove_all(dir / "data");
-        RunResult b = Run(args.replace(args.find("--seconds 8"), 11, "--seconds 10"));
+        BinaryRun b = Run(args.replace(args.find("--seconds 8"), 11, "--seconds 10"));
         fs::remove_all(dir / "data");
-        eng::JsonValue exit2 = Line(b.out, "exit");
+        eng::JsonValue exit2 = b.Last("exit");
         const double dz = exit2["position"][2].asNumber() - exit["position"][2].asNumber();
         EXPECT_NEAR(dz, row.speed * 2.0, 0.05) << (row.remote ? row.remote : "defaults");
     }
@@ -136,10 +88,10 @@ TEST_F(BinaryTest, DamagedStoreIsRecoveredWithoutLosingCommittedProgress) {
         std::mt19937 rng(7);
         for (int i = 0; i < 8192; ++i) f.put(static_cast<char>(rng()));
     }
-    RunResult r = Run("--headless --frames 5");
+    BinaryRun r = Run("--headless --frames 5");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("progress.db"), std::string::npos) << r.err;
-    eng::JsonValue store = Store(Run("--dump-store --quiet").out);
+    eng::JsonValue store = Run("--dump-store --quiet").Store();
     EXPECT_EQ(store["Coin"].asInt(), 1234);
     bool keptAside = false;
     for (const auto& e : fs::directory_iterator(dir / "data"))
@@ -173,14 +125,14 @@ TEST_F(BinaryTest, BadRemoteSettingsFallBackToDefaults) {
     for (const auto& row : rows) {
         fs::remove_all(dir / "data");
         WriteFile(dir / "remote.json", row.remote);
-        RunResult r = Run("--headless --frames 30 --remote " + (dir / "remote.json").string());
+        BinaryRun r = Run("--headless --frames 30 --remote " + (dir / "remote.json").string());
         ASSERT_EQ(r.exitCode, 0) << row.remote << "\n" << r.err;
-        EXPECT_EQ(Line(r.out, "exit")["scene"].asString(), row.scene) << row.remote << "\n" << r.err;
+        EXPECT_EQ(r.Last("exit")["scene"].asString(), row.scene) << row.remote << "\n" << r.err;
     }
 }
 
 TEST_F(BinaryTest, CheckContentListsEveryErrorAndFailsOnAny) {
-    RunResult ok = Run("--check-content --quiet");
+    BinaryRun ok = Run("--check-content --quiet");
     EXPECT_EQ(ok.exitCode, 0) << ok.out << ok.err;
 
     // A copy of the content with three broken files.
@@ -192,14 +144,14 @@ TEST_F(BinaryTest, CheckContentListsEveryErrorAndFailsOnAny) {
               R"({"objects":[{"name":"y","components":[{"type":"LevelEasier","fields":{"level":"three","nope":1}}]}]})");
     // A tag no code compares: a typo of "ScoreItem".
     WriteFile(assets / "scenes" / "Broken3.json", R"({"objects":[{"name":"gate","tag":"Scoreitem"}]})");
-    RunResult bad = Run("--check-content --quiet --assets " + assets.string());
+    BinaryRun bad = Run("--check-content --quiet --assets " + assets.string());
     EXPECT_NE(bad.exitCode, 0);
     // Errors go to standard error; standard output keeps its JSON summary.
     EXPECT_NE(bad.err.find("scenes/Broken.json"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("NoSuchComponent"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("scenes/Broken2.json"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("nope"), std::string::npos) << bad.err;
-    eng::JsonValue summary = Line(bad.out, "content_check");
+    eng::JsonValue summary = bad.Last("content_check");
     EXPECT_EQ(summary["result"].asString(), "failed") << bad.out;
     EXPECT_GE(summary["errors"].asInt(), 3) << bad.out;
     EXPECT_NE(bad.err.find("scenes/Broken3.json: /objects/0/tag: unknown tag \"Scoreitem\""), std::string::npos)
@@ -208,7 +160,7 @@ TEST_F(BinaryTest, CheckContentListsEveryErrorAndFailsOnAny) {
 
 TEST_F(BinaryTest, HeadlessScreenshotIsAPortraitPng) {
     const fs::path shot = dir / "shot.png";
-    RunResult r = Run("--headless --quiet --screenshot " + shot.string() + " --at 1");
+    BinaryRun r = Run("--headless --quiet --screenshot " + shot.string() + " --at 1");
     if (r.err.find("no offscreen rendering") != std::string::npos) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(fs::exists(shot)) << r.err;
@@ -223,15 +175,15 @@ TEST_F(BinaryTest, HeadlessScreenshotIsAPortraitPng) {
 }
 
 TEST_F(BinaryTest, SameSeedGivesTheSameLines) {
-    RunResult a = Run("--headless --bot --seconds 6 --seed 3 --quiet");
+    BinaryRun a = Run("--headless --bot --seconds 6 --seed 3 --quiet");
     fs::remove_all(dir / "data");
-    RunResult b = Run("--headless --bot --seconds 6 --seed 3 --quiet");
+    BinaryRun b = Run("--headless --bot --seconds 6 --seed 3 --quiet");
     auto strip = [](eng::JsonValue v) {
         std::string s = v.Dump();
         // wall time differs between runs
         return s.substr(0, s.find("\"wall_ms\""));
     };
-    EXPECT_EQ(strip(Line(a.out, "exit")), strip(Line(b.out, "exit")));
+    EXPECT_EQ(strip(a.Last("exit")), strip(b.Last("exit")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the level in progress.
 #include <gtest/gtest.h>
 
+#include "support/binary_run.h"
 #include "support/test_paths.h"
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,77 +27,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 size_t Count(const std::string& text, const std::string& needle) {
     size_t n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
     return n;
 }
 
-// Every JSON object line of `out` with this "event", in order.
-std::vector<eng::JsonValue> Lines(const std::string& out, const std::string& event) {
-    std::vector<eng::JsonValue> found;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        eng::JsonValue v = eng::JsonValue::Parse(line);
-        if (v.isObject() && v["event"].asString() == event) found.push_back(v);
-    }
-    return found;
-}
-
-// The progress store printed by --dump-store: the object line without an "event".
-eng::JsonValue Store(const std::string& out) {
-    std::istringstream in(out);
-    std::string line;
-    eng::JsonValue found;
-    while (std::getline(in, line)) {
-        eng::JsonValue v = eng::JsonValue::Parse(line);
-        if (v.isObject() && !v.has("event")) found = v;
-    }
-    return found;
-}
-
 class CommandLineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tolvane-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     fs::path data() const { return dir / "data"; }
 
     // Runs the binary through the shell, "$D" in `args` standing for the test's folder.
-    RunResult Run(std::string args) {
+    BinaryRun Run(std::string args) {
         for (size_t at = args.find("$D"); at != std::string::npos; at = args.find("$D", at))
             args.replace(at, 2, dir.string());
-        const fs::path errFile = dir / "stderr.txt";
-        const std::string cmd = TestPaths::Binary() + " " + args + " 2>" + errFile.string();
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = ReadFile(errFile);
-        return r;
+        return RunBinary(args, dir / "stderr.txt");
     }
 
     // Overwrites the store with noise, as a failing disk or a stray write would: the database
@@ -111,7 +56,8 @@ protected:
         fs::remove(data() / "progress.db-shm");
     }
 
-    fs::path dir;
+    TestFolder folder{"tolvane-cli"};
+    const fs::path& dir = folder.path();
 };
 
 // One row per promise of the command line: the exit code, what standard error must say (or
@@ -188,7 +134,7 @@ TEST_F(CommandLineTest, EveryFlagKeepsItsWord) {
         SCOPED_TRACE(row.args);
         fs::remove_all(data());
         const bool ownDataDir = row.args.find("--data-dir") != std::string::npos;
-        const RunResult r = Run((ownDataDir ? "" : "--data-dir $D/data ") + row.args);
+        const BinaryRun r = Run((ownDataDir ? "" : "--data-dir $D/data ") + row.args);
         EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
         for (const std::string& e : row.err) EXPECT_NE(r.err.find(e), std::string::npos) << "stderr lacks: " << e << "\n" << r.err;
         for (const std::string& o : row.out) EXPECT_NE(r.out.find(o), std::string::npos) << "stdout lacks: " << o << "\n" << r.out;
@@ -207,18 +153,18 @@ TEST_F(CommandLineTest, DamagedStoreComesBackWithEveryFinishedLevel) {
         ASSERT_GE(ends.size(), 3u);
         for (size_t i = 0; i < 3; ++i) ASSERT_EQ(ends[i]["result"].asString(), "win") << "the bot lost level " << i + 1;
         DamageStore();
-        const RunResult dump = Run("--data-dir $D/data --dump-store");
+        const BinaryRun dump = Run("--data-dir $D/data --dump-store");
         ASSERT_EQ(dump.exitCode, 0) << dump.err;
         EXPECT_NE(dump.err.find("restored the last good copy"), std::string::npos) << dump.err;
-        const eng::JsonValue store = Store(dump.out);
+        const eng::JsonValue store = dump.Store();
         EXPECT_EQ(store["Level"].asInt(), 4) << dump.out;
         EXPECT_EQ(store["Coin"].asInt(), ends[2]["coins"].asInt()) << dump.out;
     };
     {
         SCOPED_TRACE("after a clean exit");
-        const RunResult r = Run("--data-dir $D/data --headless --bot --levels 3 --quiet");
+        const BinaryRun r = Run("--data-dir $D/data --headless --bot --levels 3 --quiet");
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        checkRestored(Lines(r.out, "level_end"));
+        checkRestored(EventLines(r.out, "level_end"));
     }
     SCOPED_TRACE("after a kill in the fourth level");
     fs::remove_all(data());
@@ -247,7 +193,7 @@ TEST_F(CommandLineTest, DamagedStoreComesBackWithEveryFinishedLevel) {
     }
     bool started = false;
     for (int i = 0; i < 20000 && !started; ++i) {
-        started = ReadFile(data() / "analytics.jsonl").find(R"("event":"level_started","name":"level_started","level":4)") !=
+        started = ReadText(data() / "analytics.jsonl").find(R"("event":"level_started","name":"level_started","level":4)") !=
                   std::string::npos;
         if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -258,7 +204,7 @@ TEST_F(CommandLineTest, DamagedStoreComesBackWithEveryFinishedLevel) {
     close(fds[0]);
     ASSERT_TRUE(started) << out;
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill:\n" << out;
-    const std::vector<eng::JsonValue> ends = Lines(out, "level_end");
+    const std::vector<eng::JsonValue> ends = EventLines(out, "level_end");
     ASSERT_EQ(ends.size(), 3u) << "the kill came after the fourth level's result:\n" << out;
     checkRestored(ends);
 }

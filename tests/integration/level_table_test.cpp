@@ -12,6 +12,7 @@
 // Under the sanitizers (several times slower) each scene is played at its four remainders only.
 #include <gtest/gtest.h>
 
+#include "support/binary_run.h"
 #include "support/test_paths.h"
 
 #include <algorithm>
@@ -106,13 +107,6 @@ std::vector<int> LevelNumbers(int index, int listLength) {
 
 class LevelTable : public ::testing::TestWithParam<Scene> {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tolvane-table-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // One level from the saved progress of a player who has won levels 1 .. level - 1 without
     // buying anything: the scene index, the level number, and what the wins added (the first
     // win's fire power and rate, the counters of enemy and door health).
@@ -124,25 +118,14 @@ protected:
                       " --store-set FireRate=%.1f --store-set Multi=%.1f",
                       level, 4.0 + 0.12 * (level - 1), level >= 2 ? 2 : 1, level >= 2 ? 4.1 : 4.0,
                       1.0 + 0.3 * std::max(0, level - 2));
-        const std::string cmd = TestPaths::Binary() + " --headless --bot --levels 1 --quiet --data-dir " +
-                                (dir / "data").string() + " --store-set FirstOpened22=1 --store-set Level=" +
-                                std::to_string(level) + " --store-set sname=" + std::to_string(sceneIndex) +
-                                progress + " 2>" + (dir / "err.txt").string();
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while (p && (n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        if (p) pclose(p);
-        std::istringstream in(out);
-        std::string line;
-        while (std::getline(in, line)) {
-            JsonValue v = JsonValue::Parse(line);
-            if (v.isObject() && v["event"].asString() == "level_end") return v;
-        }
-        return {};
+        const BinaryRun run = RunBinary("--headless --bot --levels 1 --quiet --data-dir " + (dir / "data").string() +
+                                            " --store-set FirstOpened22=1 --store-set Level=" + std::to_string(level) +
+                                            " --store-set sname=" + std::to_string(sceneIndex) + progress,
+                                        dir / "err.txt");
+        return run.Last("level_end");
     }
-    fs::path dir;
+    TestFolder folder{"tolvane-table"};
+    const fs::path& dir = folder.path();
 };
 
 TEST_P(LevelTable, TheBotWinsTheSceneAtEveryLevelNumber) {

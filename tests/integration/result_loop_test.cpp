@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/json.h"
+#include "support/binary_run.h"
 #include "support/test_paths.h"
 
 namespace fs = std::filesystem;
@@ -28,38 +29,11 @@ struct Outcome {
 
 class ResultLoop : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tolvane-loop-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     Outcome Play(const std::string& args) {
-        Outcome r;
-        const std::string cmd = TestPaths::Binary() + " --headless --bot --data-dir " + (dir / "data").string() +
-                                " " + args + " --dump-store 2>" + (dir / "err.txt").string();
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream in(out);
-        std::string line;
-        while (std::getline(in, line)) {
-            JsonValue v = JsonValue::Parse(line);
-            if (!v.isObject()) continue;
-            if (v["event"].asString() == "level_end") r.levelEnds.push_back(v);
-            if (!v.has("event")) r.store = v;
-        }
-        std::ifstream e(dir / "err.txt");
-        std::stringstream ss;
-        ss << e.rdbuf();
-        r.err = ss.str();
-        return r;
+        const BinaryRun run =
+            RunBinary("--headless --bot --data-dir " + (dir / "data").string() + " " + args + " --dump-store",
+                      dir / "err.txt");
+        return {run.Events("level_end"), run.Store(), run.err, run.exitCode};
     }
     std::vector<JsonValue> Analytics() {
         std::vector<JsonValue> events;
@@ -68,7 +42,8 @@ protected:
         while (std::getline(f, line)) events.push_back(JsonValue::Parse(line));
         return events;
     }
-    fs::path dir;
+    TestFolder folder{"tolvane-loop"};
+    const fs::path& dir = folder.path();
 };
 
 TEST_F(ResultLoop, FiveLevelsPayWhatTheySayAndProgressMatchesTheStore) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/json.h"
+#include "support/binary_run.h"
 #include "support/test_paths.h"
 
 namespace fs = std::filesystem;
@@ -30,39 +31,12 @@ struct Outcome {
 
 class ShopRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tolvane-shop-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     Outcome Play(const std::string& args) {
-        Outcome r;
-        const std::string cmd = TestPaths::Binary() + " --headless --data-dir " + (dir / "data").string() +
-                                " --log " + (dir / "log.txt").string() + " " + args + " --dump-store 2>/dev/null";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream in(out);
-        std::string line;
-        while (std::getline(in, line)) {
-            JsonValue v = JsonValue::Parse(line);
-            if (!v.isObject()) continue;
-            if (v["event"].asString() == "exit") r.exit = v;
-            if (v["event"].asString() == "level_end") ++r.levelEnds;
-            if (!v.has("event")) r.store = v;
-        }
-        std::ifstream f(dir / "log.txt");
-        std::stringstream ss;
-        ss << f.rdbuf();
-        r.log = ss.str();
-        return r;
+        const BinaryRun run = RunBinary("--headless --data-dir " + (dir / "data").string() + " --log " +
+                                            (dir / "log.txt").string() + " " + args + " --dump-store",
+                                        "/dev/null");
+        return {run.Last("exit"), run.Store(), ReadText(dir / "log.txt"), run.exitCode,
+                static_cast<int>(run.Events("level_end").size())};
     }
     static int Count(const std::string& text, const std::string& what) {
         int n = 0;
@@ -74,7 +48,8 @@ protected:
     static constexpr const char* kPlayed =
         "--store-set FirstOpened22=1 --store-set FirstClientv1=1 --store-set FirstClientv2=1 --store-set ParmakRate=1 "
         "--store-set ParmakPower=1 ";
-    fs::path dir;
+    TestFolder folder{"tolvane-shop"};
+    const fs::path& dir = folder.path();
 };
 
 TEST_F(ShopRun, BoughtGunAndSkinArmTheNextSceneAndEachIsPaidOnce) {
