@@ -55,6 +55,12 @@ private:
     void ScoreEnemyKinds(eng::World& world, float z, float* scores, int lanes);
     void SurveyEnemyKinds(eng::World& world);
     std::vector<eng::Ref<eng::Component>> enemyKinds_;
+    struct KindSighting {
+        uint64_t object;  // the object's id: scene order
+        int rank;         // the kind's place in the survey's list
+        eng::Component* component;
+    };
+    std::vector<KindSighting> kindScratch_;
     // Walls and barrels (Bot_props.cpp): a broken wall's gap draws the bot, an intact wall's
     // edge pushes it off (the other wall of the pair stands there), a barrel is worth a shot.
     void ScoreProps(eng::World& world, float z, float* scores, int lanes);

@@ -2,7 +2,9 @@
 // enemy once he has slid onto his post, with a trench enemy only while he leans out of his
 // sandbags (hidden, he is not worth a step), with a scout tower's charge until it blows, and
 // with the boss while he stands (he falls to the bullets before his hammer reaches).
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "app/Bot.h"
@@ -29,14 +31,26 @@ constexpr float kHalfWidth = 0.35f;  // a standing enemy's hull
 }  // namespace
 
 void Bot::SurveyEnemyKinds(World& world) {
+    // The four kinds, in scene order; an object holding more than one counts once, as its
+    // first kind in this list.
     enemyKinds_.clear();
-    for (const auto& o : world.objects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (auto* r = o->GetComponent<Enemy::RopeEnemyController>()) enemyKinds_.emplace_back(r);
-        else if (auto* t = o->GetComponent<Enemy::TrenchEnemyController>()) enemyKinds_.emplace_back(t);
-        else if (auto* b = o->GetComponent<Enemy::BossController>()) enemyKinds_.emplace_back(b);
-        else if (auto* s = o->GetComponent<Enemy::ScoutTowerController>()) enemyKinds_.emplace_back(s);
-    }
+    kindScratch_.clear();
+    auto gather = [&](auto* kind, int rank) {
+        using T = std::remove_pointer_t<decltype(kind)>;
+        static std::vector<T*> found;  // reused: no allocation once it has grown
+        found.clear();
+        world.FindObjectsOfType(found);
+        for (T* c : found) kindScratch_.push_back({c->gameObject()->instanceId(), rank, c});
+    };
+    gather(static_cast<Enemy::RopeEnemyController*>(nullptr), 0);
+    gather(static_cast<Enemy::TrenchEnemyController*>(nullptr), 1);
+    gather(static_cast<Enemy::BossController*>(nullptr), 2);
+    gather(static_cast<Enemy::ScoutTowerController*>(nullptr), 3);
+    std::sort(kindScratch_.begin(), kindScratch_.end(), [](const KindSighting& a, const KindSighting& b) {
+        return a.object != b.object ? a.object < b.object : a.rank < b.rank;
+    });
+    for (size_t i = 0; i < kindScratch_.size(); ++i)
+        if (i == 0 || kindScratch_[i].object != kindScratch_[i - 1].object) enemyKinds_.emplace_back(kindScratch_[i].component);
 }
 
 void Bot::ScoreEnemyKinds(World& world, float z, float* scores, int lanes) {

@@ -114,6 +114,12 @@ struct ColliderProxy {
     ShapeParams params;
     Vector3 scale{1, 1, 1};  // lossy scale the shape was built for
     btTransform childRel = btTransform::getIdentity();  // shape frame in the body frame (compound parts)
+    // Whether the own object moved (or changed shape) since the step before: Bullet bumps the
+    // object's update revision on every pose or shape change; the near callback compares it
+    // once per step (see Dispatcher::NearCallback).
+    int seenRevision = -1;
+    uint32_t seenStep = 0;
+    bool movedThisStep = true;
 };
 
 struct BodyProxy {
@@ -174,7 +180,34 @@ namespace physics_detail {
 // kinematic colliders too); other pairs only while one side is awake.
 class Dispatcher final : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        setNearCallback(&Dispatcher::NearCallback);
+    }
+    // Counts the simulation steps, for the moved-since-last-step test of the near callback.
+    uint32_t step = 1;
+
+    // The narrow phase of one broadphase pair. A pair of two static colliders (a trigger on the
+    // road and the road, say) that neither moved nor changed since the step before keeps the
+    // contacts it found then: its manifold is already right, and most of a level's pairs are of
+    // this kind. Everything else goes through Bullet's own near callback.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto& self = static_cast<Dispatcher&>(d);
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (pair.m_algorithm && !self.Moved(o0) && !self.Moved(o1)) return;
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+    // False only for a static collider whose pose and shape are those of the step before.
+    bool Moved(const btCollisionObject* o) const {
+        if (o->getUserIndex() != kTagCollider) return true;
+        auto* p = static_cast<ColliderProxy*>(o->getUserPointer());
+        if (p->seenStep != step) {
+            p->movedThisStep = p->seenStep + 1 != step || o->getUpdateRevisionInternal() != p->seenRevision;
+            p->seenRevision = o->getUpdateRevisionInternal();
+            p->seenStep = step;
+        }
+        return p->movedThisStep;
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         if (!IsTrigger(a) && !IsTrigger(b) && !a->isActive() && !b->isActive()) return false;
         return a->checkCollideWith(b) && b->checkCollideWith(a);

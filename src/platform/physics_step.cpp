@@ -201,6 +201,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     for (int i = 0; i < n; ++i) {
         Sync();
         dyn.stepSimulation(h, 0);
+        ++dispatcher.step;
         WriteBack();
         UpdateTriggers();
     }

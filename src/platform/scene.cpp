@@ -12,6 +12,7 @@ namespace eng {
 
 namespace {
 World* g_current = nullptr;
+constexpr size_t kAddedLogLimit = 4096;
 }
 
 World* World::current() { return g_current; }
@@ -19,6 +20,7 @@ void World::SetCurrent(World* w) { g_current = w; }
 
 World::World() {
     objects_.reserve(1024);
+    addedLog_.reserve(kAddedLogLimit);
     updaters_.reserve(512);
     lateUpdaters_.reserve(64);
     startQueue_.reserve(256);
@@ -87,18 +89,46 @@ const std::vector<std::pair<Component*, void*>>& World::MatchesOf(std::type_inde
     for (auto& [t, entry] : typeMatches_)
         if (t == type) m = &entry;
     if (!m) m = &typeMatches_.emplace_back(type, TypeMatches{}).second;
-    if (m->revision != structureRevision_) {
-        m->revision = structureRevision_;
+    if (m->epoch != logEpoch_) {
         m->items.clear();
         for (const auto& o : objects_)
             for (const auto& c : o->components_)
-                if (void* p = cast(c.get())) m->items.emplace_back(c.get(), p);
+                if (!c->dead_)
+                    if (void* p = cast(c.get())) m->items.emplace_back(c.get(), p);
+    } else {
+        // Creation order is the order of the objects' ids, then of the components' ids.
+        auto before = [](Component* a, Component* b) {
+            const uint64_t ga = a->go_->instanceId(), gb = b->go_->instanceId();
+            return ga != gb ? ga < gb : a->instanceId() < b->instanceId();
+        };
+        for (size_t i = m->logPos; i < addedLog_.size(); ++i) {
+            Component* c = addedLog_[i];
+            if (!c || c->dead_) continue;
+            void* p = cast(c);
+            if (!p) continue;
+            auto& items = m->items;
+            if (items.empty() || before(items.back().first, c)) {
+                items.emplace_back(c, p);
+            } else {
+                auto at = std::upper_bound(items.begin(), items.end(), c,
+                                           [&](Component* x, const std::pair<Component*, void*>& e) { return before(x, e.first); });
+                items.insert(at, {c, p});
+            }
+        }
     }
+    m->epoch = logEpoch_;
+    m->logPos = addedLog_.size();
     return m->items;
 }
 
 void World::OnComponentAdded(Component* c) {
     ++structureRevision_;
+    // A long log (a scene being built) is dropped: the entries rebuild once on their next query.
+    if (addedLog_.size() >= kAddedLogLimit) {
+        addedLog_.clear();
+        ++logEpoch_;
+    }
+    addedLog_.push_back(c);
     if (c->callbacks_ & Component::kUpdate) updaters_.push_back(c);
     if (c->callbacks_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
     if (!lifecycleEnabled) return;
@@ -329,6 +359,10 @@ void World::Compact() {
         if (o->transform_->dead_) continue;
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
     }
+    for (auto& [t, m] : typeMatches_)
+        std::erase_if(m.items, [](const std::pair<Component*, void*>& e) { return e.first->dead_; });
+    for (Component*& c : addedLog_)
+        if (c && c->dead_) c = nullptr;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->transform_->dead_; });
 }
 

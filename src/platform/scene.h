@@ -142,16 +142,21 @@ private:
     bool needsCompact_ = false;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
 
-    // Components of one queried type (each with the pointer cast to that type), valid while
-    // `revision` equals structureRevision_.
+    // Components of one queried type (each with the pointer cast to that type), in creation
+    // order. An entry catches up with the components added since its last query (addedLog_)
+    // instead of walking the whole scene again; dead components leave every entry in Compact.
+    // An entry that fell behind a cleared log (epoch) is rebuilt from the whole scene.
+    using CastFn = void* (*)(Component*);
     struct TypeMatches {
-        uint64_t revision = ~0ull;
+        uint64_t epoch = ~0ull;
+        size_t logPos = 0;
         std::vector<std::pair<Component*, void*>> items;
     };
-    using CastFn = void* (*)(Component*);
     const std::vector<std::pair<Component*, void*>>& MatchesOf(std::type_index type, CastFn cast) const;
     uint64_t structureRevision_ = 0;  // objects or components added or removed
     mutable std::vector<std::pair<std::type_index, TypeMatches>> typeMatches_;
+    std::vector<Component*> addedLog_;  // components added since the log was last cleared
+    uint64_t logEpoch_ = 0;
     SceneBuilder builder_;
     SceneExistsFn exists_;
     std::string sceneName_;
