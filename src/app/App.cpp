@@ -9,6 +9,7 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#include "app/StatsOverlay.h"
 #include "boot/Kontrol.h"
 #include "platform/content.h"
 #include "platform/graphics.h"
@@ -118,6 +119,10 @@ int Run(const Options& optIn) {
         if (!o.headless) gfx.Render(world);
     };
 
+    // A window keeps the cost figures for its overlay (StatsOverlay::kToggleKey shows them).
+    StatsOverlay overlay;
+    if (!o.headless) session.EnableStats();
+
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (!session.Boot()) return 1;
@@ -153,6 +158,7 @@ int Run(const Options& optIn) {
         if (!script.events().empty()) script.Apply(Time::time + dt, raw);
         if (o.bot) bot.Think(world, raw);
         session.Frame(dt, raw);
+        if (!o.headless) overlay.Update(world, session.stats());
 
         if (!screenshotDone && Time::time + 1e-9 >= o.screenshotAt) {
             screenshotDone = true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/Bot.h"
@@ -10,6 +11,7 @@
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
 #include "platform/ads.h"
+#include "platform/alloc_counter.h"
 #include "platform/analytics.h"
 #include "platform/content.h"
 #include "platform/layers.h"
@@ -18,6 +20,7 @@
 #include "platform/material.h"
 #include "platform/physics.h"
 #include "platform/remote.h"
+#include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/service_settings.h"
 #include "platform/services.h"
@@ -107,6 +110,7 @@ Options HeadlessOptions() {
 }
 
 GameSession::GameSession(Options options) : options_(std::move(options)) {
+    loop_.measure = options_.stats;
     UseAssets(options_);
     dataDir_ = PrepareDataDir(options_.dataDir);
     if (!dataDir_.empty()) CrashReporter::Install(dataDir_);
@@ -176,8 +180,27 @@ bool GameSession::Boot(int framesToLevel) {
 }
 
 void GameSession::Frame(float dt, const RawInput& raw) {
+    if (!loop_.measure) {
+        loop_.Frame(dt, raw);
+        ++frames_;
+        return;
+    }
+    if (world_.sceneLoadCount() != sceneLoadsSeen_) {
+        sceneLoadsSeen_ = world_.sceneLoadCount();
+        sceneStartedAt_ = Time::unscaledTime;
+    }
+    static const bool trace = std::getenv("TOLVANE_ALLOC_TRACE") != nullptr;
+    const bool settled = Time::unscaledTime - sceneStartedAt_ >= FrameStats::kSettleSeconds;
+    if (trace && settled) AllocCounter::SetTracing(true);
+    const uint64_t allocsBefore = AllocCounter::Count();
     loop_.Frame(dt, raw);
+    AllocCounter::SetTracing(false);
     ++frames_;
+    const uint64_t allocs = AllocCounter::Count() - allocsBefore;
+    const RenderStats& r = LastRenderStats();
+    const bool drawn = r.frames != renderedFrames_;
+    renderedFrames_ = r.frames;
+    stats_.Add(loop_.lastTimes(), allocs, Time::unscaledTime - sceneStartedAt_, drawn, r.drawCalls, r.triangles);
 }
 
 void GameSession::Step(int frames) {
@@ -251,6 +274,7 @@ void GameSession::Stop(const char* reason) {
         o.Set("levelUpCount", JsonValue::Int(p->levelUpCount));
         o.Set("levelDownCount", JsonValue::Int(p->levelDownCount));
     }
+    if (options_.stats) o.Set("stats", stats_.ToJson());
     MachineOutput::Emit(o);
     if (options_.dumpStore) std::printf("%s\n", store_->DumpJson().c_str());
     store_->Flush();

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/scene.h"
@@ -73,6 +74,10 @@ public:
     eng::RawInput& input() { return input_; }
     Player::PlayerController* player();
     long frames() const { return frames_; }
+    // The cost figures of the frames so far; measured when the options ask for --stats or
+    // EnableStats was called (the window does, for its overlay).
+    const eng::FrameStats& stats() const { return stats_; }
+    void EnableStats() { loop_.measure = true; }
     // Result screens whose level_end line went out since Boot.
     long levelEnds() const;
 
@@ -87,6 +92,10 @@ private:
     eng::Loop loop_{world_};
     eng::RawInput input_;
     long frames_ = 0;
+    eng::FrameStats stats_;
+    double sceneStartedAt_ = 0;  // unscaled game time at which the current scene came up
+    int sceneLoadsSeen_ = -1;
+    long renderedFrames_ = 0;    // the renderer's frame count at the last frame
     long levelEndsAtBoot_ = 0;
     std::chrono::steady_clock::time_point bootedAt_;
 };

@@ -167,6 +167,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_flag("--check-content", o.checkContent, "Load every scene and prefab and report every content error");
     cli.add_option("--log", o.logFile, "Write the human log to FILE");
     cli.add_flag("--quiet", o.quiet, "No human log on standard error");
+    cli.add_flag("--stats", o.stats,
+                 "Add the run's cost to the exit line: frame times of logic, physics and rendering, draw calls, "
+                 "triangles, allocations per frame, peak memory");
     cli.add_option("--assets", o.assetDir, "Content folder (default: the build's assets)");
     try {
         cli.parse(argc, argv);

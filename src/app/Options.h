@@ -33,6 +33,9 @@ struct Options {
     std::string logFile;
     bool quiet = false;
     std::string assetDir;  // empty: the build's assets folder
+    // Cost figures of the run in the exit line (frame times by phase, draw calls, triangles,
+    // allocations per frame, peak memory); a window always has them for its overlay.
+    bool stats = false;
 
     // A headless run without --seconds or --frames stops at its safety cap, whatever else it
     // waits for (a level that is never finished, a claim that is never pressed): this many game

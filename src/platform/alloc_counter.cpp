@@ -1,12 +1,28 @@
 #include "platform/alloc_counter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<uint64_t> g_allocs{0};
+std::atomic<bool> g_tracing{false};
+thread_local bool t_inTrace = false;
+
+void Counted() {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (!g_tracing.load(std::memory_order_relaxed) || t_inTrace) return;
+    t_inTrace = true;  // backtrace may allocate on its first call
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    backtrace_symbols_fd(frames, n, STDERR_FILENO);
+    (void)!write(STDERR_FILENO, "--\n", 3);
+    t_inTrace = false;
 }
+}  // namespace
 
 namespace eng {
 uint64_t AllocCounter::Count() { return g_allocs.load(std::memory_order_relaxed); }
@@ -17,21 +33,22 @@ bool AllocCounter::Enabled() {
     return false;
 #endif
 }
+void AllocCounter::SetTracing(bool on) { g_tracing.store(on && Enabled(), std::memory_order_relaxed); }
 }  // namespace eng
 
 #if defined(TOLVANE_COUNT_ALLOCS) && !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    Counted();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    Counted();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    Counted();
     return std::malloc(n ? n : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 
 namespace eng {
@@ -32,6 +33,10 @@ public:
     // Called right after the input phase, for sources that read the state of the game (the bot).
     std::function<void()> afterInput;
 
+    // When set, each frame measures the wall-clock cost of its phases (lastTimes()).
+    bool measure = false;
+    const FrameTimes& lastTimes() const { return times_; }
+
     // Pause/resume and quit notifications (OnApplicationPause, OnApplicationQuit), which also
     // flush the progress store.
     void Pause(bool paused);
@@ -39,6 +44,7 @@ public:
 
 private:
     World& world_;
+    FrameTimes times_;
 };
 
 }  // namespace eng

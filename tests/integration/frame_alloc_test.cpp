@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
+#include "platform/json.h"
 #include "platform/alloc_counter.h"
 #include "player/PlayerController.h"
+#include "support/binary_run.h"
 
 TEST(FrameAllocation, RunningLevelAllocatesNothingPerFrame) {
     if (!eng::AllocCounter::Enabled()) GTEST_SKIP() << "allocation counting is off in this build";
@@ -21,4 +23,27 @@ TEST(FrameAllocation, RunningLevelAllocatesNothingPerFrame) {
     }
     EXPECT_EQ(eng::AllocCounter::Count() - before, 0u);
     EXPECT_TRUE(s.player()->gameOn);
+}
+
+// The cost figures of --stats, over a whole bot level of the binary: every figure is there and
+// agrees with the run (headless: nothing drawn).
+TEST(FrameAllocation, AWholeBotLevelReportsItsCost) {
+    TestFolder dir("stats");
+    const BinaryRun run = RunBinary("--headless --bot --levels 1 --stats --quiet --data-dir " + (dir / "data").string(),
+                                    dir / "stderr.txt");
+    ASSERT_EQ(run.exitCode, 0) << ReadText(dir / "stderr.txt");
+    const eng::JsonValue exit = run.Last("exit");
+    const eng::JsonValue stats = exit["stats"];
+    ASSERT_TRUE(stats.isObject()) << run.out;
+    EXPECT_EQ(stats["frames"].asInt(), exit["frames"].asInt());
+    for (const char* phase : {"logic_ms", "physics_ms"}) {
+        EXPECT_GT(stats[phase]["mean"].asNumber(), 0.0) << phase;
+        EXPECT_GE(stats[phase]["worst"].asNumber(), stats[phase]["mean"].asNumber()) << phase;
+    }
+    EXPECT_EQ(stats["rendered_frames"].asInt(), 0);
+    EXPECT_EQ(stats["draw_calls"]["worst"].asNumber(), 0.0);
+    EXPECT_GT(stats["scene_load_ms"].asNumber(), 0.0);
+    EXPECT_GT(stats["peak_rss_kb"].asInt(), 1000);
+    // A second into the level scene, to its result screen.
+    EXPECT_GT(stats["alloc_frames"].asInt(), exit["frames"].asInt() - 200);
 }
