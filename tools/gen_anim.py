@@ -5,7 +5,8 @@ starts with "Model/". Rotation keys are absolute local Euler angles (the clip re
 rest pose of the joints it drives), so arm keys include the holding pose of the model.
 """
 
-from gen_models import SOLDIER_PATHS, SOLDIER_REST
+from gen_models import SOLDIER_PATHS, SOLDIER_REST, _euler_matrix
+import gen_weapons
 
 MODEL = "Model/"
 
@@ -155,6 +156,174 @@ def ui_hand_controller():
     }
 
 
+# ---------------------------------------------------------------------------------------------
+# The gun-down sprint: an animator on the soldier's "Hips" (PlayerController._hand) runs the body
+# while the soldier's own animator is off and his guns hang in the holster on his right hip.
+# ---------------------------------------------------------------------------------------------
+
+HIPS = MODEL + SOLDIER_PATHS["hips"]
+
+
+def _below_hips(clip):
+    """The clip with its paths made relative to the soldier's Hips object."""
+    out = dict(clip)
+    out["curves"] = []
+    for c in clip["curves"]:
+        c = dict(c)
+        c["path"] = "" if c["path"] == HIPS else c["path"][len(HIPS) + 1:]
+        out["curves"].append(c)
+    return out
+
+
+def sprint_clip(length=0.44, swing=50.0):
+    """Both arms pump, the body leans into a long stride: nothing in his hands."""
+    clip = run_clip(length, swing)
+    T, h = length, length / 2
+    arms = {
+        path("armL"): [(0, (48, 0, -8)), (h, (-58, 0, -6)), (T, (48, 0, -8))],
+        path("armR"): [(0, (-58, 0, 6)), (h, (48, 0, 8)), (T, (-58, 0, 6))],
+        path("forearmL"): [(0, (-30, 0, 0)), (h, (-105, 0, 0)), (T, (-30, 0, 0))],
+        path("forearmR"): [(0, (-105, 0, 0)), (h, (-30, 0, 0)), (T, (-105, 0, 0))],
+        path("torso"): [(0, (18, -10, 0)), (h, (18, 10, 0)), (T, (18, -10, 0))],
+    }
+    for c in clip["curves"]:
+        if c["path"] in arms:
+            c["rotation"] = keys(arms[c["path"]])
+    clip["_comment"] = "Gun-down sprint: a long stride, the body leaning in, both arms pumping."
+    return _below_hips(clip)
+
+
+def sprint_controller():
+    return {
+        "_comment": "On the soldier's Hips, switched on only for the gun-down sprint (bool Run): "
+                    "Raised is the ordinary run with the gun arm up, Sprint the run with the gun at the hip.",
+        "parameters": [{"name": "Run", "type": "bool", "default": False}],
+        "states": [
+            {"name": "Raised", "clip": _below_hips(run_clip())},
+            {"name": "Sprint", "clip": sprint_clip()},
+        ],
+        "defaultState": "Raised",
+        "transitions": [
+            {"from": "Raised", "to": "Sprint", "duration": 0.15, "conditions": [{"parameter": "Run", "mode": "If"}]},
+            {"from": "Sprint", "to": "Raised", "duration": 0.25,
+             "conditions": [{"parameter": "Run", "mode": "IfNot"}]},
+        ],
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+# The overlay hand's animator (PlayerController._customAnimation), on the soldier's "Model": the
+# knife stab of the left hand, the tuck of the wall vault and the turn to the lift's button.
+# ---------------------------------------------------------------------------------------------
+
+KNIFE_HAND = SOLDIER_PATHS["armL"] + "/ForearmL/HandL/CustomHand"
+KNIFE_REST = (-80, 0, 0)  # the blade forward, level with the ground, for the rest pose of the arm
+
+
+def custom_controller():
+    knife = {"length": 0.6, "curves": [{"path": KNIFE_HAND, "rotation": keys([
+        (0.0, KNIFE_REST), (0.15, (-150, -30, 0)), (0.32, (-20, 35, 0)), (0.6, KNIFE_REST)]),
+        "scale": keys([(0.0, (1, 1, 1)), (0.15, (1.3, 1.3, 1.3)), (0.32, (1.3, 1.3, 1.3)), (0.6, (1, 1, 1))])}]}
+    jump = {"length": 1.0, "curves": [{"path": "", "rotation": keys([
+        (0.0, (0, 0, 0)), (0.25, (28, 0, -6)), (0.6, (14, 0, 4)), (1.0, (0, 0, 0))])}]}
+    lift = {"length": 1.0, "curves": [{"path": "", "rotation": keys([
+        (0.0, (0, 0, 0)), (0.3, (0, 28, 0)), (0.7, (0, 28, 0)), (1.0, (0, 0, 0))])}]}
+    states = [{"name": "Idle"}, {"name": "Knife", "clip": knife}, {"name": "Jump", "clip": jump},
+              {"name": "Lift", "clip": lift}]
+    transitions = []
+    for name in ("Knife", "Jump", "Lift"):
+        transitions.append({"from": "Any State", "to": name, "canTransitionToSelf": True,
+                            "conditions": [{"parameter": name}]})
+        transitions.append({"from": name, "to": "Idle", "hasExitTime": True, "exitTime": 1, "duration": 0.1})
+    return {
+        "_comment": "The overlay hand: Knife (the left hand's stab), Jump (the tuck over a wall), "
+                    "Lift (the turn to the lift's button).",
+        "parameters": [{"name": n, "type": "trigger"} for n in ("Knife", "Jump", "Lift")],
+        "states": states,
+        "defaultState": "Idle",
+        "transitions": transitions,
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+# The fever hand: a copy of the soldier ("Model/FeverHand") shown for the fever's entry. Its
+# right hand turns the fever gun over, the free fist ("Grip", in the gun hand's frame) pulls the
+# magazine out and slams it back; the clip's events hand the magazine over (FeverAnimEvents).
+# ---------------------------------------------------------------------------------------------
+
+# (fever hand trigger, hand event, gun event) in fever-index order, with the gun of each row.
+FEVER_RELOADS = [
+    ("SMG1Fever", "SetSmg1Hand", "SetSmg1Gun"), ("M7Fever", "SetM7Hand", "SetM7Gun"),
+    ("Ak47Fever", "SetAK47Hand", "SetAk47Gun"), ("AugFever", "SetAugHand", "SetAugGun"),
+    ("MTARFever", "SetMTARHand", "SetMTARGun"), ("Rifle5Fever", "SetRifle5Hand", "SetRifle5Gun"),
+    ("Rifle8Fever", "SetRifle8Hand", "SetRifle8Gun"), ("Rifle7Fever", "SetRifle7Hand", "SetRifle7Gun"),
+    ("ScarFever", "SetScarHand", "SetScarGun"), ("M4A1Fever", "SetM4A1Hand", "SetM4A4Gun"),
+    ("AR2Fever", "SetAR2Hand", "SetAR2Gun"), ("Rifle3Fever", "SetRifle3Hand", "SetRifle3Gun"),
+    ("Rifle6Fever", "SetRifle6Hand", "SetRifle6Gun"), ("AR1Fever", "SetAR1Hand", "SetAR1Gun"),
+    ("CobraFever", "SetCobraHand", "SetCobraGun"), ("BandyFever", "SetBandyHand", "SetBandyGun"),
+    ("M249Fever", "SetM249Hand", "SetM249Gun"), ("MegaFever", "SetMegagunHand", "SetMegagunGun"),
+    ("MinigunFever", "SetMinigunHand", "SetMinigunGun"),
+]
+FEVER_GUN_HAND = SOLDIER_PATHS["forearmR"] + "/Hand"
+FEVER_GUNS = FEVER_GUN_HAND + "/Guns"
+FEVER_GRIP = FEVER_GUN_HAND + "/Grip"
+FEVER_GUN_SCALE = 1.8       # the guns' scale in the hand (the weapon rig's)
+FEVER_GRIP_REST = (-0.16, -0.3, 0.12)
+FEVER_ROLL = 38.0           # how far the gun hand turns the gun over to show its magazine
+FEVER_RELOAD_LENGTH = 1.8   # clip seconds; the entry plays it at fevermodereloadspeed (2): 0.9 s
+
+
+def _rolled(p, roll):
+    m = _euler_matrix((0, 0, roll))
+    return tuple(round(sum(m[i][k] * p[k] for k in range(3)), 4) for i in range(3))
+
+
+def fever_reload_clip(gun, hand_event, gun_event):
+    _, seat, _ = gen_weapons.fever_magazine(gun)
+    s = FEVER_GUN_SCALE
+    seat = (seat[0] * s, seat[1] * s - 0.06, seat[2] * s)  # the fist closes on the magazine's foot
+    at = _rolled(seat, FEVER_ROLL)
+    out = (at[0] - 0.12, at[1] - 0.38, at[2] - 0.05)      # pulled clear, down and to the side
+    rest = FEVER_GRIP_REST
+    return {
+        "length": FEVER_RELOAD_LENGTH,
+        "curves": [
+            {"path": FEVER_GUNS,
+             "rotation": keys([(0.0, (0, 0, 0)), (0.3, (0, 0, FEVER_ROLL)), (1.35, (0, 0, FEVER_ROLL)),
+                               (1.6, (-14, 0, 0)), (1.8, (0, 0, 0))]),
+             "position": keys([(0.0, (0, 0, 0)), (1.35, (0, 0, 0)), (1.6, (0, 0.03, -0.06)), (1.8, (0, 0, 0))])},
+            {"path": FEVER_GRIP,
+             "position": keys([(0.0, rest), (0.45, at), (0.5, at), (0.85, out), (1.0, out), (1.3, at),
+                               (1.35, at), (1.6, rest), (1.8, rest)])},
+            {"path": SOLDIER_PATHS["armL"],
+             "rotation": keys([(0.0, (10, 0, 0)), (0.45, (-68, 0, 32)), (0.85, (-40, 0, 24)), (1.3, (-68, 0, 32)),
+                               (1.7, (10, 0, 0))])},
+            {"path": SOLDIER_PATHS["forearmL"],
+             "rotation": keys([(0.0, (-45, 0, 0)), (0.45, (-55, 0, 0)), (0.85, (-35, 0, 0)), (1.3, (-55, 0, 0)),
+                               (1.7, (-45, 0, 0))])},
+        ],
+        "events": [{"time": 0.5, "function": hand_event}, {"time": 1.32, "function": gun_event}],
+    }
+
+
+def fever_hand_controller():
+    states = [{"name": "Hold"}]
+    transitions = []
+    for (trigger, hand_event, gun_event), gun in zip(FEVER_RELOADS, gen_weapons.FEVER_GUNS):
+        state = trigger.replace("Fever", "Reload")
+        states.append({"name": state, "clip": fever_reload_clip(gun, hand_event, gun_event)})
+        transitions.append({"from": "Any State", "to": state, "canTransitionToSelf": True,
+                            "conditions": [{"parameter": trigger}]})
+        transitions.append({"from": state, "to": "Hold", "hasExitTime": True, "exitTime": 1, "duration": 0.1})
+    return {
+        "_comment": "The fever hand: one reload per fever weapon, on the weapon's trigger.",
+        "parameters": [{"name": t, "type": "trigger"} for t, _, _ in FEVER_RELOADS],
+        "states": states,
+        "defaultState": "Hold",
+        "transitions": transitions,
+    }
+
+
 def all_animation_files():
     return {
         "animations/ui_pulse.controller.json": ui_pulse_controller(),
@@ -162,4 +331,7 @@ def all_animation_files():
         "animations/soldier.controller.json": soldier_controller(),
         "animations/soldier_run.clip.json": run_clip(),
         "animations/soldier_idle.clip.json": idle_clip(),
+        "animations/soldier_sprint.controller.json": sprint_controller(),
+        "animations/soldier_custom.controller.json": custom_controller(),
+        "animations/fever_hand.controller.json": fever_hand_controller(),
     }

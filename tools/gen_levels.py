@@ -32,8 +32,10 @@ from gen_common import MissingInput, layer_mask, load_json, require
 from game_contracts import LEFT_BOUND, RIGHT_BOUND
 from gen_models import soldier_rig
 from gen_nodes import Ids, comp, model_node, obj, prefab_node, ref, trigger_box
+import gen_anim
 import gen_final
 import gen_gates
+import gen_weapons
 import gen_track
 import gen_ui
 import level_fairness
@@ -535,6 +537,10 @@ WIN_CONFETTI = {
 FEVER_TINT = "#ff7a1a38"
 FEVER_STEMS = ["smg1", "m7", "ak47", "aug", "mtar", "rifle5", "rifle8", "rifle7", "scar", "m4a1", "ar2", "rifle3",
                "rifle6", "ar1", "cobra", "bandy", "m249", "megagun", "minigun"]
+# The stems of FeverAnimEvents' fields (_<stem>Transform, _<stem>Sarsor) in fever-index order.
+FEVER_EVENT_STEMS = ["Smg1", "M7", "Ak47", "Aug", "MTAR", "Rifle5", "Rifle8", "Rifle7", "Scar", "M4A1",
+                     "AssoultRifle2", "Rifle3", "Rifle6", "AssoultRifle1", "Cobra", "Bandy", "M249", "Megagun",
+                     "Minigun"]
 FEVER_SPARKS = {
     "duration": 1.0, "looping": True, "playOnAwake": False, "startLifetime": [0.3, 0.7],
     "startSpeed": [0.6, 2.2], "startSize": [0.06, 0.16], "startColor": "#fff1a0", "startColor2": "#ff7a1a",
@@ -582,18 +588,73 @@ def weapon_rig():
     return tiers
 
 
+# The gun-down sprint hangs the guns in a holster on the right hip, pointing down and ahead.
+HOLSTER_POS = (0.3, -0.02, 0.06)
+HOLSTER_ROT = (62, 0, -8)
+# Below the soldier's model: where the sprint's animator sits (its Hips, PlayerController._hand),
+# the holster, the knife of the knife kill in the left fist, and the fever hand.
+HIPS_PATH = "Model/Hips"
+CUSTOM_HAND_PATH = "Model/" + gen_anim.KNIFE_HAND
+FEVER_HAND_PATH = "Model/FeverHand"
+
+
+def fever_hand(ids, tiers):
+    """The fever hand: a copy of the soldier, shown in his place for the fever's entry, holding
+    the fever guns (tiers 3 to 21, one shown at a time) and a free fist that takes the magazine
+    out and back (FeverAnimEvents, driven by the reload clips of gen_anim)."""
+    guns = [gun for gun, _, _ in tiers[3:]]
+    assert guns == gen_weapons.FEVER_GUNS, guns
+
+    def holder(hand):
+        return [
+            obj("Guns", scale=RIG_SCALE, children=[
+                model_node("guns/fever/%s" % gun, name=gun, active=False) for gun in guns]),
+            model_node("soldier/HandL", name="Grip", pos=gen_anim.FEVER_GRIP_REST),
+        ]
+
+    root, _ = soldier_rig(holder, skip_parts=("Model", "HandL"))
+    root["name"] = "FeverHand"
+    root["id"] = ids["feverHand"]
+    root["active"] = False
+    hand = gen_anim.FEVER_GUN_HAND
+    events = {"hand": ref(ids["feverHand"], gen_anim.FEVER_GRIP)}
+    for gun, stem in zip(guns, FEVER_EVENT_STEMS):
+        mag, _, _ = gen_weapons.fever_magazine(gun)
+        events["_%sTransform" % stem] = ref(ids["feverHand"], "%s/Guns/%s/MagHome" % (hand, gun))
+        events["_%sSarsor" % stem] = ref(ids["feverHand"], "%s/Guns/%s/MagHome/%s" % (hand, gun, mag))
+    root["components"] = [comp("Animator", {"controller": "fever_hand"}), comp("FeverAnimEvents", events)]
+    weapons = [ref(ids["feverHand"], "%s/Guns/%s" % (hand, gun)) for gun in guns]
+    return root, weapons
+
+
 def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
     legs = ids["legs"]
     tiers = weapon_rig()
     rig = ids["rig"]
     holder = lambda hand: [dict(prefab_node(WEAPON_RIG, name="WeaponRig", id=rig), scale=RIG_SCALE)]  # noqa: E731
-    model_root, _ = soldier_rig(holder)
+    fever_root, fever_weapons = fever_hand(ids, tiers)
+    model_root, _ = soldier_rig(holder, extras={
+        "Model": [fever_root],
+        "Hips": [obj("Holster", pos=HOLSTER_POS, rot=HOLSTER_ROT)],
+        "HandL": [model_node("soldier_knife", name="CustomHand", rot=gen_anim.KNIFE_REST, active=False)],
+    })
+    for kid in model_root["children"]:
+        if kid["name"] == "Hips":
+            kid["components"] = [comp("Animator", {"controller": "soldier_sprint"}, enabled=False)]
+    model_root["components"] = [comp("Animator", {"controller": "soldier_custom"})]
     fields = {
         "_swipeSpeed": 1.0,
         "_finalSwipeSpeed": 10.0,
         "_weaponManager": ref(weapon_id),
         "_cameraController": ref(camera_ctrl_id),
-        "_hand": ref(ids["player"], "Model/Hips/Torso/ArmR/ForearmR/Hand"),
+        # The hand rig: the body the sprint's animator runs, hidden while the fever hand shows.
+        "_hand": ref(ids["player"], HIPS_PATH),
+        "gunHandParent": ref(ids["player"], HIPS_PATH + "/Holster"),
+        "_customAnimation": ref(ids["player"], "Model"),
+        "_customHand": ref(ids["player"], CUSTOM_HAND_PATH),
+        "_feverHand": ref(ids["feverHand"]),
+        "_feverAnimController": ref(ids["feverHand"]),
+        "_feverWeapons": fever_weapons,
         "_laser": ref(ids["laser"]),
         "_crosshair": ref(ids["crosshair3d"]),
         "askerBacak": ref(legs),
@@ -664,7 +725,7 @@ def level_base_prefab():
              "dayObj", "dayText", "weaponBar", "crosshair", "fear", "coinBar", "coinText", "shopButton", "adBoost",
              "shopPanel", "firstUI", "secondUI", "firstWin", "secondWin", "firstLose", "secondLose", "normalClaim",
              "dynamicClaim", "winUI", "failUI", "noAd", "cover", "normalMode", "chestMode", "rig", "mainFire",
-             "postProcess", "failBlast", "confettiL", "confettiR", "feverSparks", "shopPreview"]
+             "postProcess", "failBlast", "confettiL", "confettiR", "feverSparks", "shopPreview", "feverHand"]
     i = {n: ids() for n in names}
     pc_id, weapon_id, cam_ctrl_id = ids(), ids(), ids()
     c = CAMERA

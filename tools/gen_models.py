@@ -234,12 +234,24 @@ def soldier():
                  "and swings Hips/Torso/ArmL|R; the gun sits in Hips/Torso/ArmR/ForearmR/Hand/Gun.")
 
 
+def combat_knife():
+    """The knife of the knife kill, held in the left fist: the blade points ahead (+z) from the
+    grip at the origin, its edge catching the light."""
+    return model("soldier_knife", [
+        box("Handle", (0, 0, 0.02), (0.05, 0.06, 0.16), "#2b2522"),
+        box("Guard", (0, 0, 0.105), (0.07, 0.1, 0.02), "#8c9096"),
+        box("Blade", (0, 0.005, 0.24), (0.018, 0.07, 0.26), "#dfe6ee"),
+        wedge("Tip", (0, 0.005, 0.405), (0.018, 0.07, 0.07), "#dfe6ee"),
+        box("Edge", (0, -0.028, 0.24), (0.02, 0.012, 0.26), "#ffffff", shader="emissive"),
+    ])
+
+
 def soldier_legs():
     """The separate pair of legs some sequences show under the soldier (hidden by default)."""
     return model("soldier_legs", [group("Hips", pos=(0, HIP_Y, 0), children=[soldier_leg("L"), soldier_leg("R")])])
 
 
-def soldier_rig(gun_holder=None):
+def soldier_rig(gun_holder=None, extras=None, skip_parts=()):
     """The soldier as scene objects instead of one model, so that other prefabs can be parented
     inside him (the weapon rig in his right hand).
 
@@ -249,6 +261,8 @@ def soldier_rig(gun_holder=None):
     of a group are one small model, "soldier/<Group>", placed in the group as its child "Parts".
     `gun_holder(hand_node)` may replace the hand's own gun (it gets the "Hand" object's node and
     returns the extra children to put in it); without it the hand keeps the model's gun.
+    `extras` maps a group's name to scene nodes added to its object (a holster on the hips, a
+    knife in the left hand); `skip_parts` names groups built without their own primitives.
 
     Returns (scene node of the "Model" object, {model name: model dict}).
     """
@@ -261,13 +275,14 @@ def soldier_rig(gun_holder=None):
         if gun_holder and name == "Hand":
             groups = [g for g in groups if g["name"] != "Gun"]
         kids = []
-        if leaves:
+        if leaves and name not in skip_parts:
             mname = "soldier/" + ("Shadow" if name == "Model" else name)
             models[mname] = model(mname, leaves)
             kids.append({"model": mname, "name": "Parts"})
         kids += [build(g) for g in groups]
         if gun_holder and name == "Hand":
             kids += gun_holder(n)
+        kids += (extras or {}).get(name, [])
         out = {"name": name}
         if any(v != 0 for v in n.get("position", (0, 0, 0))):
             out["position"] = list(n["position"])
@@ -733,7 +748,7 @@ def target_marker():
 def all_models():
     """Every model file of the game: name -> model dict."""
     ms = [
-        soldier(), soldier_legs(),
+        soldier(), soldier_legs(), combat_knife(),
         tree_round(), tree_round("tree_round_autumn", "#f2a13a", "#e2852f", "#f7c04a"),
         tree_pine(), bush(), bush("bush_dry", "#a9b94a", "#93a63f"), flower_patch(),
         rock_a(), rock_b(), rock_a("rock_sand", "#d8b07a"), rock_desert(), cactus(),

@@ -10,6 +10,10 @@ Output (committed, like the rest of the content):
   animations/gun_spin.controller.json    the minigun's spinning barrel cluster
   resources/Weapons/WeaponRig.json       the rig: 22 tier roots in tier order, then the main
                                          fire point "_mainFirePoss"
+  models/guns/fever/<gun>.json           the fever hand's copy of each fever gun (tiers 3 to 21):
+                                         every attachment on, the glow shell lit, and the
+                                         magazine (item 0) seated in "MagHome" so the reload can
+                                         take it out ("MagHome/<magazine>")
 
 Gun space: the hand holds the grip at the origin, the muzzle points along +z, up is +y
 (the frame of the soldier's "Hand" node). Sizes are in world units (the soldier is 1.8 tall).
@@ -888,6 +892,34 @@ def rig_prefab(gun_items):
     return {"root": root}
 
 
+# The guns the fever hand reloads: tiers 3 to 21, in fever-index order.
+FEVER_GUNS = GUNS[3:]
+
+
+def fever_gun(name):
+    """The fever hand's copy of a gun: complete (every attachment shown), its glow shell lit, and
+    its magazine (item 0) moved into a "MagHome" group that holds the magazine's seat, so that
+    the magazine itself sits at its home's origin with no turn of its own."""
+    m, _ = build_gun(name)
+    body, mag, rest = m["children"][0], m["children"][1], m["children"][2:]
+    for node in body["children"]:
+        if node["name"] == "FeverGlow":
+            node["material"] = FEVER_GLOW_ON
+    for node in rest:
+        node.pop("active", None)
+    home = {"name": "MagHome", "position": mag.pop("position", [0, 0, 0])}
+    if "rotation" in mag:
+        home["rotation"] = mag.pop("rotation")
+    home["children"] = [mag]
+    return {"children": [body, home] + rest}
+
+
+def fever_magazine(name):
+    """(magazine name, seat position, seat rotation) of a fever gun, in the gun's frame."""
+    home = fever_gun(name)["children"][1]
+    return home["children"][0]["name"], tuple(home["position"]), tuple(home.get("rotation", (0, 0, 0)))
+
+
 def all_files():
     files = {}
     gun_items = {}
@@ -895,6 +927,8 @@ def all_files():
         m, items = build_gun(name)
         files["models/guns/%s.json" % name] = m
         gun_items[name] = items
+    for name in FEVER_GUNS:
+        files["models/guns/fever/%s.json" % name] = fever_gun(name)
     files["animations/gun_fire.controller.json"] = recoil_controller()
     files["animations/gun_spin.controller.json"] = spin_controller()
     files["resources/Weapons/WeaponRig.json"] = rig_prefab(gun_items)

@@ -35,6 +35,7 @@ namespace {
 
 constexpr float kSprintEndWait = 0.5f;
 constexpr float kSprintRestoreWait = 0.22f;
+constexpr float kHolsterSwing = 0.25f;  // the guns' swing from the hand down to the holster
 
 const Vector3 kCameraEuler{16.37f, 5.9f, 0.0f};  // the follow camera's usual tilt
 
@@ -101,6 +102,9 @@ void PlayerController::SprintStart() {
         GunStartPoses[k] = root->localPosition();
         GunStartRots[k] = root->localEulerAngles();
         root->SetParent(gunHandParent.get(), true);
+        // From where it hung in his hand the gun swings down into the holster.
+        Tweens::LocalMove(root, Vector3::zero(), kHolsterSwing);
+        Tweens::LocalRotateQuaternion(root, Quaternion::identity(), kHolsterSwing);
     }
     if (_anim) _anim->SetEnabled(false);
     if (Animator* hand = HandAnimator(*this)) {
@@ -127,6 +131,7 @@ Routine PlayerController::SprintEnd(bool bonus) {
         Transform* root = _weapons[k].get();
         if (!root || !gunHandParent || root->parent() != gunHandParent.get()) continue;
         Transform* home = k < gunStartParents_.size() && gunStartParents_[k] ? gunStartParents_[k].get() : transform();
+        Tweens::Kill(root);
         root->SetParent(home, true);
         root->SetLocalPosition(GunStartPoses[k]);
         root->SetLocalEulerAngles(GunStartRots[k]);

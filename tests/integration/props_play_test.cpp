@@ -12,6 +12,7 @@
 #include "platform/remote.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "player/FeverAnimEvents.h"
 #include "player/PlayerController.h"
 #include "ui/UIManager.h"
 
@@ -31,7 +32,27 @@ struct Played {
     bool safeOpened = false;
     float y = 0;
     int feverFrames = 0;  // frames of the run with the fever on
+    int feverHandFrames = 0;     // frames with the fever hand shown in the soldier's place
+    bool magazineOut = false;    // a fever gun's magazine was seen in the free hand
+    bool magazinesHome = false;  // at the end every fever magazine sits in its gun
 };
+
+// How many of the fever guns' magazines hang in `parent`, and how many sit in their own home.
+int MagazinesIn(const FeverAnimEvents& e, const Transform* parent) {
+    int n = 0;
+#define TOLVANE_COUNT_IN(stem, handEvent, gunEvent) n += e._##stem##Sarsor && e._##stem##Sarsor->parent() == parent;
+    TOLVANE_FEVER_RELOADS(TOLVANE_COUNT_IN)
+#undef TOLVANE_COUNT_IN
+    return n;
+}
+int MagazinesHome(const FeverAnimEvents& e) {
+    int n = 0;
+#define TOLVANE_COUNT_HOME(stem, handEvent, gunEvent) \
+    n += e._##stem##Sarsor && e._##stem##Transform && e._##stem##Sarsor->parent() == e._##stem##Transform.get();
+    TOLVANE_FEVER_RELOADS(TOLVANE_COUNT_HOME)
+#undef TOLVANE_COUNT_HOME
+    return n;
+}
 
 Played Play(const char* scene, int sceneIndex, int level) {
     Played r;
@@ -49,7 +70,13 @@ Played Play(const char* scene, int sceneIndex, int level) {
     for (int frame = 0; frame < 60 * 120 && ui && !ui->resultShown(); ++frame) {
         bot.Think(s.world(), s.input());
         s.Step();
-        if (PlayerController* p = s.player(); p && p->fearOn) ++r.feverFrames;
+        PlayerController* p = s.player();
+        if (p && p->fearOn) ++r.feverFrames;
+        if (p && p->_feverHand && p->_feverHand->activeInHierarchy()) {
+            ++r.feverHandFrames;
+            if (auto* events = p->_feverHand->GetComponent<FeverAnimEvents>())
+                r.magazineOut = r.magazineOut || MagazinesIn(*events, events->hand.get()) > 0;
+        }
     }
     s.Step(60);  // the win's exits settle
     MachineOutput::SetEnabled(true);
@@ -65,6 +92,8 @@ Played Play(const char* scene, int sceneIndex, int level) {
         r.y = p->transform()->position().y;
         r.feverSeconds = p->feverSeconds;
         r.feverOnAtEnd = p->fearOn;
+        if (auto* events = p->_feverHand ? p->_feverHand->GetComponent<FeverAnimEvents>() : nullptr)
+            r.magazinesHome = MagazinesHome(*events) == 19;
         const PlayerController::FeverRow row = p->FeverWeaponRow(p->WeaponLevel - 3);
         r.glowOffAtEnd = row.meshes && !row.meshes->empty() && (*row.meshes)[0] &&
                          (*row.meshes)[0]->sharedMaterial == *row.normal;
@@ -82,6 +111,11 @@ TEST(PropsPlay, AFourthLevelRunsIntoTheFeverAndTheWinEndsIt) {
     EXPECT_GT(r.feverSeconds, 5.0f);
     EXPECT_FALSE(r.feverOnAtEnd);
     EXPECT_TRUE(r.glowOffAtEnd) << "the gun's glow is put out";
+    // The entry swaps in the fever hand for a second (0.75 + 0.25 s and a frame, about 61 frames).
+    EXPECT_GE(r.feverHandFrames, 55);
+    EXPECT_LE(r.feverHandFrames, 65);
+    EXPECT_TRUE(r.magazineOut) << "the reload takes the magazine out";
+    EXPECT_TRUE(r.magazinesHome) << "and seats it again";
 }
 
 TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndItsSafe) {

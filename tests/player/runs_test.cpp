@@ -137,6 +137,9 @@ TEST_F(RunsTest, SprintLowersTheGunsAndTheirReturnPutsThemBackInTheHands) {
     EXPECT_FALSE(p->_laser->activeSelf());
     EXPECT_EQ(p->_weapons[1]->parent(), p->gunHandParent.get());
     EXPECT_FALSE(p->_weapons[1]->GetComponent<Animator>()->enabled());
+    RunFor(0.3f);
+    EXPECT_NEAR(p->_weapons[1]->localPosition().magnitude(), 0.0f, 1e-4) << "the gun has swung into the holster";
+    EXPECT_NEAR(Quaternion::Angle(p->_weapons[1]->localRotation(), Quaternion::identity()), 0.0f, 0.01f);
 
     p->_forwardSpeed = 13.0f;
     p->StartRoutine(p->ElevatorRun(false));
