@@ -189,6 +189,14 @@ def L(k):
     return round(LEFT_BOUND + (RIGHT_BOUND - LEFT_BOUND) * (k + 8) / 16.0, 4)
 
 
+def FEVER_CROWD(z):
+    """The fever enemy group: a crowd across the road that a fever's five-times fire mows down
+    (they only turn and aim)."""
+    rows = [("stand", z + dz, L(k)) for k, dz in ((-7, 0), (-4, 1.5), (-1, 0), (2, 1.5), (5, 0), (7, 1.5))]
+    rows += [("chat", z + 3.5, -2.3), ("chat", z + 3.5, 2.3), ("stand", z + 5, L(0))]
+    return rows
+
+
 # Each enemy group has its first shooter on the lane the soldier comes out of the row before
 # (a gate or the gap between road blocks), nearest to him; harder levels stack a second shooter
 # behind the first on the same lane, or post one off the line.
@@ -225,7 +233,7 @@ LEVELS = [
     ]},
     {"name": "Level3", "final": "run", "theme": "desert", "seed": 303, "clamp_z": 112.0, "finish": 266.0, "track": [
         ("gate", 14, -2.3), ("barrier", 14, 2.3),
-        ("gate", 28, -2.3),
+        ("pickup", 28, -2.3),
         ("gate", 42, 0),
         ("barrier", 57, -2.8), ("barrier", 57, 2.8),
         ("guard", 73, L(-1)), ("stand", 75, L(-5)), ("stand", 75, L(4)),
@@ -260,7 +268,9 @@ LEVELS = [
         ("gate", 227, 0),
         ("cylinders", 243, 0),
         ("doors", 267, 0),
-    ]},
+    ],
+     # The fever opens about z 200 on the top gun: the group ahead gives way to a crowd.
+     "minigame": {"normal": (210, 218), "fever": FEVER_CROWD(213)}},
     {"name": "Level5", "final": "waves", "theme": "snow", "seed": 505, "clamp_z": 130.0, "finish": 267.0, "track": [
         ("gate", 14, 0),
         ("barrier", 28, -2.3), ("gate", 28, 2.3),
@@ -269,6 +279,7 @@ LEVELS = [
         ("guard", 70, L(2)), ("stand", 71, L(-5)), ("stand", 72, L(6)),
         ("barrier", 87, -2.6), ("barrier", 87, 2.6),
         ("patrol", 102, -1.6, {"span": 2.0}), ("chat", 103, 2.3),
+        ("jumpwall", 116, 0),
         ("gate", 155, -2.3), ("gate", 155, 2.3),
         ("helmet", 168, L(-2)), ("armor", 170, L(3), {"fire": False}), ("stand", 170, L(6)),
         ("crate", 184, 0),
@@ -391,7 +402,7 @@ LEVELS = [
 
 # Lateral half widths of the track objects (their volumes, see gen_track).
 HALF_WIDTH = {"gate": gen_track.GATE_WIDTH / 2, "barrier": gen_track.BLOCK_WIDTH / 2,
-              "crate": gen_track.CRATE_WIDTH / 2}
+              "crate": gen_track.CRATE_WIDTH / 2, "pickup": gen_track.PICKUP_WIDTH / 2}
 SOLDIER_HALF = 0.4     # half the soldier's box
 REACT = 24.0           # how far ahead a gate's side has to stay open (3.5 s at running speed)
 
@@ -429,7 +440,7 @@ def check_layout(level):
     blocks = [(z, x - HALF_WIDTH["barrier"] - SOLDIER_HALF, x + HALF_WIDTH["barrier"] + SOLDIER_HALF)
               for kind, z, x, *_ in rows if kind == "barrier"]
     for kind, z, x, *_ in rows:
-        if kind not in ("gate", "crate"):
+        if kind not in ("gate", "crate", "pickup"):
             continue
         lo, hi = x - HALF_WIDTH[kind] + 0.2, x + HALF_WIDTH[kind] - 0.2
         free = [(lo, hi)]
@@ -498,7 +509,7 @@ KIND_CONTROLLERS = {
 }
 KIND_FIELDS = {}
 ENEMY_KINDS = set(ENEMY_PREFABS)
-TRACK_KINDS = {"gate", "barrier", "crate", "wallpair", "barrel", "cylinders", "doors"} | ENEMY_KINDS
+TRACK_KINDS = {"gate", "barrier", "crate", "wallpair", "barrel", "cylinders", "doors", "jumpwall", "pickup"} | ENEMY_KINDS
 
 # The guns are drawn larger than life (1.8 times) so that they read beside the soldier's
 # shoulder on a phone screen.
@@ -1157,6 +1168,27 @@ def track_objects(level, ids):
     return out
 
 
+def mini_game(level, track, ids):
+    """The fever's enemy swap (MiniGameController): the track's enemies within the level's
+    "normal" z range become the normal group, and the "fever" rows a hidden fever group in their
+    place; the fever's entry hides the one and shows the other."""
+    z0, z1 = level["minigame"]["normal"]
+    enemy_prefabs = {"resources/%s.json" % p for p in ENEMY_PREFABS.values()}
+    normal = [n for n in track if z0 <= n.get("position", [0, 0, 0])[2] <= z1 and
+              "resources/%s.json" % n.get("prefab", "") in enemy_prefabs]
+    fever = []
+    for kind, z, x, *rest in level["minigame"]["fever"]:
+        fever += enemy_node(kind, z, x, rest[0] if rest else {})
+    normal_id, fever_id = ids(), ids()
+    rest = [n for n in track if not any(n is m for m in normal)]
+    return rest + [obj("MiniGame", components=[
+        comp("MiniGameController", {"_normalEnemies": ref(normal_id), "_feverEnemies": ref(fever_id)}),
+    ], children=[
+        obj("NormalEnemies", id=normal_id, children=normal),
+        obj("FeverEnemies", id=fever_id, active=False, children=fever),
+    ])]
+
+
 def level_scene(level):
     theme = THEMES[level["theme"]]
     finish_z = level["finish"]
@@ -1192,6 +1224,8 @@ def level_scene(level):
     clamp, clamp_range = clamp_section(level, theme)
     sc.block(-7.5, 7.5, clamp_range[0], clamp_range[1])
     track = track_objects(level, ids)
+    if "minigame" in level:
+        track = mini_game(level, track, ids)
     if "spikes" in level:
         # The slide under the spikes into the final stage.
         track.append(prefab_node(gen_track.PREFABS["spikes"], name="Spikes", pos=(0, 0, level["spikes"])))

@@ -199,6 +199,42 @@ def barrel():
     return model("track/barrel", kids)
 
 
+# ---- jump walls and score pickups ----
+JUMP_WALL_HEIGHT = 0.85
+JUMP_WALL_AHEAD = 2.8   # the low wall stands this far past the volume he vaults from
+PICKUP_WIDTH = 1.6      # the spinning score pickup's volume (square, so its spin hardly moves it)
+PICKUP_GREEN = "#4cf03c"
+
+
+def jump_wall():
+    """A low sandbag-and-concrete wall across the road, knee high: he vaults it."""
+    w, h, d = 2 * WALL_WIDTH, JUMP_WALL_HEIGHT, 0.5
+    kids = [bevel("Base", (0, h / 2, 0), (w, h, d), WALL_GREY, amount=0.08)]
+    for i in range(12):
+        kids.append(box("Stripe%d" % i, (-w / 2 + w * (i + 0.5) / 12, h - 0.1, -d / 2 - 0.01),
+                        (w / 12 - 0.02, 0.14, 0.01), WALL_STRIPE if i % 2 == 0 else "#2f3238"))
+    for i in range(6):
+        kids.append(bevel("Bag%d" % i, (-w / 2 + w * (i + 0.5) / 6, h + 0.09, 0), (w / 6 - 0.06, 0.18, 0.42),
+                          "#c9b27a", amount=0.4))
+    return model("track/jump_wall", kids)
+
+
+def score_token():
+    """The score pickup's coin: a thick green disc standing up, one primitive (its renderer is
+    the one BarrierPuff switches off)."""
+    m = model("track/score_token", [])
+    del m["children"]
+    m.update({"primitive": "cylinder", "segments": 20, "color": PICKUP_GREEN, "shader": "emissive", "rotation": [90, 0, 0],
+              "scale": [1.1, 0.09, 1.1]})
+    return m
+
+
+def score_ring():
+    return model("track/score_ring", [
+        node("Ring", "torus:0.12", (0, 0, 0), (1.25, 1.25, 1.25), "#f4f8ff", rot=(90, 0, 0)),
+    ])
+
+
 # ---- lifts ----
 # A lift carries the soldier up one floor (FLOOR_HEIGHT) onto a deck that the rest of the track
 # runs on: an open cabin on the road, a steel tower round it, the call button on the cabin's
@@ -361,7 +397,8 @@ def safe_prefab():
 def all_models():
     ms = [gate_frame(), gate_panel(), gate_plus(), road_block(), block_lamp(), weapon_crate(), pickup_glow(),
           wall_main(), wall_piece(), barrel(), lift_cabin(), lift_door(), lift_tower(), deck_pillar(), deck_rail(),
-          lift_button(), spike_rotor(), spike_post(), safe_body(), safe_door()]
+          lift_button(), spike_rotor(), spike_post(), safe_body(), safe_door(), jump_wall(), score_token(),
+          score_ring()]
     return {m["_name"]: m for m in ms}
 
 
@@ -598,6 +635,54 @@ def spikes_prefab():
     return {"root": root}
 
 
+def jump_wall_prefab():
+    """A wall to vault (tag "JumpWall" on the "Trigger" layer): entering the volume across the
+    road makes him jump over the low wall just past it. The wall is a Wall that never breaks
+    (jumpOver) and has no collider: bullets fly over it, nothing stops the soldier."""
+    ids = Ids(1)
+    root_id, main_id = ids(), ids()
+    return {"root": obj("JumpWall", id=root_id, tag="JumpWall", layer="Trigger", components=[
+        trigger_box((2 * WALL_WIDTH, 3.0, 0.6), (0, 1.5, 0)),
+    ], children=[
+        obj("LowWall", pos=(0, 0, JUMP_WALL_AHEAD), components=[
+            comp("Wall", {"WallMain1": ref(main_id), "jumpOver": True})], children=[
+            model_node("track/jump_wall", name="WallMain", id=main_id)]),
+    ])}
+
+
+def score_pickup_prefab():
+    """A spinning score pickup (tag "ScoreItem"): a weapon step like a gate, taken by running
+    through it. ScoreItemRotate spins it and puts its sparkle out when taken; BarrierPuff bursts
+    and switches the coin off."""
+    ids = Ids(1)
+    root_id, sparkle_id, puff_id = ids(), ids(), ids()
+    puff = obj("Puff", id=puff_id, scale=(1 / 1.1, 1 / 0.09, 1 / 1.1), components=[
+        comp("BarrierPuff", {"_puff": ref(puff_id)}),
+        particles({
+            "duration": 0.5, "startLifetime": [0.35, 0.7], "startSpeed": [3, 7], "startSize": [0.1, 0.26],
+            "startColor": "#7dff5a", "startColor2": "#fff3a0", "randomStartColor": True, "gravityModifier": 0.4,
+            "maxParticles": 50, "bursts": [[0, 40]], "shape": "Sphere", "shapeRadius": 0.6,
+            "sizeOverLifetime": [1, 0.1], "rotationSpeed": [-360, 360], "mesh": "box", "billboard": False,
+            "randomSeed": 97,
+        }),
+    ], children=[model_node("track/gate_plus", name="Plus", pos=(0, 0, -0.1), scale=0.55)])
+    token = model_node("track/score_token", name="Coin")
+    token["children"] = [puff]
+    return {"root": obj("ScorePickup", id=root_id, tag="ScoreItem", layer="Trigger", components=[
+        trigger_box((PICKUP_WIDTH, 2.4, PICKUP_WIDTH), (0, 1.2, 0)),
+        comp("ScoreItemRotate", {"_particle": ref(sparkle_id)}),
+    ], children=[
+        obj("Spin", pos=(0, 1.3, 0), children=[token, model_node("track/score_ring", name="Ring")]),
+        model_node("track/pickup_glow", name="Glow"),
+        obj("Sparkle", id=sparkle_id, pos=(0, 1.3, 0), components=[particles({
+            "looping": True, "playOnAwake": True, "duration": 1.0, "startLifetime": [0.6, 1.1],
+            "startSpeed": [0.3, 0.9], "startSize": [0.05, 0.11], "startColor": "#c8ffb0", "startColor2": "#fff3a0",
+            "randomStartColor": True, "gravityModifier": -0.2, "maxParticles": 24, "rateOverTime": 16,
+            "shape": "Sphere", "shapeRadius": 0.8, "sizeOverLifetime": [1, 0.2], "randomSeed": 101,
+        })]),
+    ])}
+
+
 PREFABS = {
     "gate": "Track/ScoreGate",
     "barrier": "Track/RoadBlock",
@@ -607,6 +692,8 @@ PREFABS = {
     "lift": "Track/Lift",
     "spikes": "Track/Spikes",
     "safe": "Track/BonusSafe",
+    "jumpwall": "Track/JumpWall",
+    "pickup": "Track/ScorePickup",
 }
 
 
@@ -620,6 +707,8 @@ def all_prefab_files():
         "resources/Track/Lift.json": lift_prefab(),
         "resources/Track/Spikes.json": spikes_prefab(),
         "resources/Track/BonusSafe.json": safe_prefab(),
+        "resources/Track/JumpWall.json": jump_wall_prefab(),
+        "resources/Track/ScorePickup.json": score_pickup_prefab(),
     }
 
 

@@ -248,6 +248,10 @@ KINDS = {
     "doors": Kind(pickup=lambda s, row, rules: s.fill_to(3), health=lambda row, rules: 7 * rules.damage,
                   blocks=True),
     "gate": Kind(pickup=lambda s, row, rules: s.gain(rules.steps_per_gate)),
+    # A spinning score pickup is a gate of its own.
+    "pickup": Kind(pickup=lambda s, row, rules: s.gain(rules.steps_per_gate)),
+    # A low wall across the road: he vaults it, whatever his weapon.
+    "jumpwall": Kind(),
     "crate": Kind(pickup=crate_pickup),
     "barrier": Kind(),  # kept out of; check_layout sees to the gap
     "stand": shooter(False),

@@ -5,6 +5,8 @@
 // person, wins every level of the boot list.
 #include <gtest/gtest.h>
 
+#include "barrier/MiniGameController.h"
+
 #include <algorithm>
 #include <limits>
 #include <cmath>
@@ -62,6 +64,14 @@ constexpr float kRunSpeed = 6.7f;
 
 // What the soldier meets on the track, as a player reads it: where it stands and how much of
 // the road it takes.
+bool InFeverGroup(const Component* c) {
+    auto* mini = c->GetComponentInParent<Tolvane::Barrier::MiniGameController>();
+    if (!mini || !mini->_feverEnemies) return false;
+    for (const Transform* t = c->transform(); t; t = t->parent())
+        if (t == mini->_feverEnemies->transform()) return true;
+    return false;
+}
+
 struct Item {
     enum Kind { Gate, Block, Crate, Enemy } kind;
     float z, lo, hi;
@@ -83,6 +93,8 @@ std::vector<Item> TrackOf(World& w, float finishZ = std::numeric_limits<float>::
                 items.push_back({kind, b.center.z, b.min().x, b.max().x});
             }
     for (EnemyController* e : AllOf<EnemyController>(w)) {
+        // A fever group stands hidden in the place of the group ahead until a fever swaps them.
+        if (InFeverGroup(e)) continue;
         const Vector3 p = e->transform()->position();
         float lo = p.x, hi = p.x;
         if (e->_patrolable && !e->_forward) {

@@ -7,6 +7,7 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#include "barrier/MiniGameController.h"
 #include "boot/progress_keys.h"
 #include "platform/machine_output.h"
 #include "platform/remote.h"
@@ -35,6 +36,7 @@ struct Played {
     int feverHandFrames = 0;     // frames with the fever hand shown in the soldier's place
     bool magazineOut = false;    // a fever gun's magazine was seen in the free hand
     bool magazinesHome = false;  // at the end every fever magazine sits in its gun
+    bool feverGroupShown = false;   // the fever's entry swapped the enemy groups
 };
 
 // How many of the fever guns' magazines hang in `parent`, and how many sit in their own home.
@@ -78,6 +80,9 @@ Played Play(const char* scene, int sceneIndex, int level) {
                 r.magazineOut = r.magazineOut || MagazinesIn(*events, events->hand.get()) > 0;
         }
     }
+    if (auto* mini = Tolvane::Barrier::MiniGameController::Instance.get())
+        r.feverGroupShown = mini->_feverEnemies && mini->_feverEnemies->activeSelf() && mini->_normalEnemies &&
+                            !mini->_normalEnemies->activeSelf();
     s.Step(60);  // the win's exits settle
     MachineOutput::SetEnabled(true);
     if (!ui || !ui->resultShown()) return r;
@@ -116,6 +121,7 @@ TEST(PropsPlay, AFourthLevelRunsIntoTheFeverAndTheWinEndsIt) {
     EXPECT_LE(r.feverHandFrames, 65);
     EXPECT_TRUE(r.magazineOut) << "the reload takes the magazine out";
     EXPECT_TRUE(r.magazinesHome) << "and seats it again";
+    EXPECT_TRUE(r.feverGroupShown) << "the fever crowd took the place of the group ahead";
 }
 
 TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndItsSafe) {
