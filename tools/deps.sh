@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test, when any is missing.
-# Sourced by run.sh and test.sh.
+# Sourced by run.sh and test.sh. With the argument "web" it also installs what the browser build
+# and its test need (tools/web/build.sh, tests/web/); the native set-up does not carry them.
 set -euo pipefail
 TOLVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -10,6 +11,9 @@ TOLVANE_PACKAGES=(
   xvfb xauth
   python3
 )
+if [ "${1:-}" = web ]; then
+  TOLVANE_PACKAGES+=(emscripten tcl chromium dpkg-dev xz-utils)
+fi
 missing=()
 for p in "${TOLVANE_PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

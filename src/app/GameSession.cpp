@@ -144,7 +144,10 @@ bool GameSession::Boot(int framesToLevel) {
     auto ads = std::make_unique<TestAdsProvider>(ParseAdPolicy(o.ads).value_or(AdPolicy::Finish));
     ads->SetInteractive(!o.headless && !o.bot && o.inputFile.empty());
     SetAds(std::move(ads));
-    if (!dataDir_.empty()) {
+    if (o.eventsToStdout) {
+        AnalyticsService().Open("/dev/stdout", SessionId(o.seed));
+        AttributionService().Open("/dev/stdout");
+    } else if (!dataDir_.empty()) {
         AnalyticsService().Open(dataDir_ + "/analytics.jsonl", SessionId(o.seed));
         AttributionService().Open(dataDir_ + "/attribution.jsonl");
     }

@@ -36,6 +36,9 @@ struct Options {
     // Cost figures of the run in the exit line (frame times by phase, draw calls, triangles,
     // allocations per frame, peak memory); a window always has them for its overlay.
     bool stats = false;
+    // Analytics and attribution lines go to standard output (the page's console in the browser)
+    // instead of their files in the data directory.
+    bool eventsToStdout = false;
 
     // A headless run without --seconds or --frames stops at its safety cap, whatever else it
     // waits for (a level that is never finished, a claim that is never pressed): this many game

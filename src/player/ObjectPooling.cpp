@@ -39,7 +39,7 @@ void ObjectPooling::Start() {
 }
 
 void ObjectPooling::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.get() == this) Instance = nullptr;
 }
 
 GameObject* ObjectPooling::SpawnFromPool(std::string_view tag, const Vector3& position, const Quaternion& rotation) {

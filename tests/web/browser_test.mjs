@@ -1,0 +1,195 @@
+// The browser build in a real browser: Debian's Chromium, headless, driven by playwright-core,
+// on the page tools/web/build.sh made in build-web/ (served here from a local HTTP server).
+//
+// One browser context is one player's browser: its storage (IndexedDB) lives as long as the
+// context, across reloads and closed pages. In it the test
+//   1. opens the page at a phone's portrait size and pixel ratio, checks the canvas fills the
+//      screen at full resolution and the page cannot scroll, taps to play and drags to steer
+//      with a finger (touch events), and takes a screenshot of the running game;
+//   2. lets the bot play one level (?bot&levels=1) until its level_end line, reloads, and finds
+//      the level number the store saved;
+//   3. lets the bot run again, crashes the page in the middle of the run, opens it again and
+//      finds the store exactly as one of its reported writes left it: nothing it said was saved
+//      is lost.
+// It prints the navigation-to-first-frame time and the frames per second while the bot plays.
+// Screenshots go to build-web/test-output/.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { readFile, mkdir } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = path.join(root, 'build-web');
+const shots = path.join(site, 'test-output');
+const LEVEL_SECONDS = 240;  // wall-clock limit for one bot level in a software-rendered browser
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.json': 'application/json' };
+
+function serve() {
+  const server = createServer(async (req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep)) { res.writeHead(403).end(); return; }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function chromiumPath() {
+  if (process.env.TOLVANE_CHROMIUM) return process.env.TOLVANE_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try { return execFileSync('which', [name], { encoding: 'utf8' }).trim(); } catch {}
+  }
+  throw new Error('no chromium on PATH (set TOLVANE_CHROMIUM to the browser to use)');
+}
+
+// The page's JSON console lines, with a way to wait for the next one that matches.
+class Lines {
+  constructor(page) {
+    this.all = [];
+    this.waiters = [];
+    this.errors = [];
+    page.on('console', msg => {
+      const text = msg.text();
+      if (!text.startsWith('{')) return;
+      let line;
+      try { line = JSON.parse(text); } catch { return; }
+      this.all.push(line);
+      this.waiters = this.waiters.filter(w => !(w.match(line) && (w.resolve(line), true)));
+    });
+    page.on('pageerror', e => this.errors.push(e.message));
+  }
+  // The next line (from now on) for which match(line) holds.
+  next(match, seconds, what) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no ${what} line within ${seconds} s`)), seconds * 1000);
+      this.waiters.push({ match, resolve: line => { clearTimeout(timer); resolve(line); } });
+    });
+  }
+  event(name) { return this.all.filter(l => l.event === name); }
+}
+
+async function open(context, query, viewport) {
+  const page = await context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
+  const lines = new Lines(page);
+  const loaded = lines.next(l => l.event === 'store_loaded', 30, 'store_loaded');
+  const first = lines.next(l => l.event === 'first_frame', 60, 'first_frame');
+  await page.goto(`${globalThis.base}/index.html${query}`);
+  return { page, lines, store: (await loaded).store, firstFrame: await first };
+}
+
+test('the page plays, steers and keeps progress in headless Chromium', async t => {
+  assert.ok(existsSync(path.join(site, 'tolvane.wasm')), 'build-web/ has no build: run tools/web/build.sh');
+  await mkdir(shots, { recursive: true });
+  const server = await serve();
+  globalThis.base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({ executablePath: chromiumPath() });
+  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+  const context = await browser.newContext(phone);
+  try {
+    await t.test('a finger taps to play and drags to steer on a portrait phone screen', async () => {
+      const { page, lines, store, firstFrame } = await open(context, '');
+      assert.deepEqual(store, {}, 'a new browser starts with an empty store');
+      console.log(`navigation to first frame: ${firstFrame.ms} ms (${firstFrame.width}x${firstFrame.height} pixels)`);
+      // The canvas covers the screen at the device's pixel ratio; nothing scrolls.
+      assert.equal(firstFrame.width, 780);
+      assert.equal(firstFrame.height, 1688);
+      const layout = await page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        window.scrollTo(0, 500);
+        return { w: r.width, h: r.height, scrollY: window.scrollY,
+                 scrollable: document.documentElement.scrollHeight > innerHeight };
+      });
+      assert.deepEqual(layout, { w: 390, h: 844, scrollY: 0, scrollable: false });
+
+      // Tap to play once the loading panel is gone (taps before it are taken by it).
+      const started = lines.next(l => l.event === 'level_started', 40, 'level_started');
+      let running = false;
+      started.then(() => { running = true; }, () => {});
+      for (let i = 0; i < 30 && !running; ++i) {
+        await page.touchscreen.tap(195, 500);
+        await page.waitForTimeout(700);
+      }
+      assert.equal((await started).level, 1);
+
+      // Hold and drag right with one finger; the soldier follows sideways.
+      const before = await lines.next(l => l.event === 'fps' && l.running, 20, 'fps while running');
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+                                             { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+      await touch('touchStart', 150, 600);
+      for (let x = 150; x <= 300; x += 10) {
+        await touch('touchMove', x, 600);
+        await page.waitForTimeout(60);
+      }
+      const after = await lines.next(l => l.event === 'fps', 20, 'fps after the drag');
+      await page.screenshot({ path: path.join(shots, 'phone-running.png') });
+      await touch('touchEnd');
+      assert.ok(after.player_x > before.player_x + 0.5,
+                `the drag moved the soldier sideways (x ${before.player_x} -> ${after.player_x})`);
+      assert.deepEqual(lines.errors, []);
+      await page.close();
+    });
+
+    let level;
+    await t.test('the bot plays a level from the query string and a reload keeps the level number', async () => {
+      const { page, lines, store } = await open(context, '?bot&levels=1', { width: 390, height: 844 });
+      const startLevel = store.Level ?? 1;
+      const end = await lines.next(l => l.event === 'level_end', LEVEL_SECONDS, 'level_end');
+      const exit = await lines.next(l => l.event === 'exit', 30, 'exit');
+      await lines.next(l => l.event === 'store_saved', 30, 'store_saved after the level');
+      const fps = lines.event('fps').slice(1).map(l => l.fps);  // the first period includes loading
+      if (fps.length) {
+        const mean = fps.reduce((a, b) => a + b, 0) / fps.length;
+        console.log(`bot in the browser: ${mean.toFixed(1)} fps (${Math.min(...fps)}..${Math.max(...fps)}) ` +
+                    `at ${end.result} of level ${end.level} after ${end.game_seconds} game seconds`);
+      }
+      assert.equal(end.level, startLevel);
+      level = exit.level;
+      assert.equal(level, end.result === 'win' ? startLevel + 1 : startLevel);
+      await page.reload();
+      const reloaded = await lines.next(l => l.event === 'store_loaded', 30, 'store_loaded after the reload');
+      assert.equal(reloaded.store.Level, level, 'the reload continues at the saved level');
+      assert.deepEqual(lines.errors, []);
+      await page.close();
+    });
+
+    await t.test('a page that dies mid-run loses nothing it reported saved', async () => {
+      const { page, lines } = await open(context, '?bot');
+      await lines.next(l => l.event === 'level_started', 60, 'level_started');
+      // Wait for a write during the run, then a little more, and kill the page's renderer.
+      await lines.next(l => l.event === 'store_saved', 60, 'store_saved during the run');
+      await page.waitForTimeout(3000);
+      const writes = lines.all.filter(l => l.event === 'store_writing' || l.event === 'store_saved');
+      const lastSaved = writes.map(l => l.event).lastIndexOf('store_saved');
+      // What the browser confirmed, and any write still in flight at the crash (it may land whole).
+      const confirmed = writes.slice(0, lastSaved).filter(l => l.event === 'store_writing').pop().store;
+      const inFlight = writes.slice(lastSaved + 1).filter(l => l.event === 'store_writing').map(l => l.store);
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Page.crash').catch(() => {});
+      await page.close().catch(() => {});
+      const again = await open(context, '');
+      const candidates = [confirmed, ...inFlight];
+      assert.ok(candidates.some(s => JSON.stringify(s) === JSON.stringify(again.store)),
+                `the store after the crash ${JSON.stringify(again.store)} is the last confirmed write ` +
+                `${JSON.stringify(confirmed)} or one in flight`);
+      assert.ok(again.store.Level >= level);
+      await again.page.close();
+    });
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
