@@ -3,9 +3,10 @@
 //
 // One browser context is one player's browser: its storage (IndexedDB) lives as long as the
 // context, across reloads and closed pages. In it the test
-//   1. opens the page at a phone's portrait size and pixel ratio, checks the canvas fills the
-//      screen at full resolution and the page cannot scroll, taps to play and drags to steer
-//      with a finger (touch events), and takes a screenshot of the running game;
+//   0. (in a context of its own) opens the page at a phone's portrait size and pixel ratio and
+//      checks the canvas fills the screen at full resolution and the page cannot scroll;
+//   1. as a new player, taps the upgrade card the first screen points at, taps to play, drags
+//      to steer with a finger (touch events), and takes a screenshot of the running game;
 //   2. lets the bot play one level (?bot&levels=1) until its level_end line, reloads, and finds
 //      the level number the store saved;
 //   3. lets the bot run again, crashes the page in the middle of the run, opens it again and
@@ -80,9 +81,8 @@ class Lines {
   event(name) { return this.all.filter(l => l.event === name); }
 }
 
-async function open(context, query, viewport) {
+async function open(context, query) {
   const page = await context.newPage();
-  if (viewport) await page.setViewportSize(viewport);
   const lines = new Lines(page);
   const loaded = lines.next(l => l.event === 'store_loaded', 30, 'store_loaded');
   const first = lines.next(l => l.event === 'first_frame', 60, 'first_frame');
@@ -96,30 +96,43 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
   const server = await serve();
   globalThis.base = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath: chromiumPath() });
-  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
-  const context = await browser.newContext(phone);
+  const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
   try {
-    await t.test('a finger taps to play and drags to steer on a portrait phone screen', async () => {
-      const { page, lines, store, firstFrame } = await open(context, '');
-      assert.deepEqual(store, {}, 'a new browser starts with an empty store');
+    await t.test('the canvas fills a portrait phone screen at its pixel ratio and nothing scrolls', async () => {
+      // A pixel ratio of 3 draws at 2 (the cap), still filling the screen.
+      const context = await browser.newContext({ ...phone, deviceScaleFactor: 3 });
+      const { page, firstFrame } = await open(context, '');
       console.log(`navigation to first frame: ${firstFrame.ms} ms (${firstFrame.width}x${firstFrame.height} pixels)`);
-      // The canvas covers the screen at the device's pixel ratio; nothing scrolls.
-      assert.equal(firstFrame.width, 780);
-      assert.equal(firstFrame.height, 1688);
+      assert.deepEqual([firstFrame.width, firstFrame.height], [780, 1688]);
       const layout = await page.evaluate(() => {
         const r = document.getElementById('canvas').getBoundingClientRect();
         window.scrollTo(0, 500);
-        return { w: r.width, h: r.height, scrollY: window.scrollY,
+        return { x: r.left, y: r.top, w: r.width, h: r.height, scrollY: window.scrollY,
                  scrollable: document.documentElement.scrollHeight > innerHeight };
       });
-      assert.deepEqual(layout, { w: 390, h: 844, scrollY: 0, scrollable: false });
+      assert.deepEqual(layout, { x: 0, y: 0, w: 390, h: 844, scrollY: 0, scrollable: false });
+      await context.close();
+    });
 
-      // Tap to play once the loading panel is gone (taps before it are taken by it).
+    // One player's browser from here on. A pixel ratio of 1 keeps software rendering quick.
+    const context = await browser.newContext({ ...phone, deviceScaleFactor: 1 });
+    await t.test('a finger taps a button, taps to play and drags to steer', async () => {
+      const { page, lines, store } = await open(context, '');
+      assert.deepEqual(store, {}, 'a new browser starts with an empty store');
+      // A new player's first screen points at the fire-rate card: tap it (a purchase), then play.
+      const bought = lines.next(l => l.event === 'store_writing' && l.store.RateCount === 1, 30, 'the purchase');
+      let purchased = false;
+      bought.then(() => { purchased = true; }, () => {});
+      for (let i = 0; i < 30 && !purchased; ++i) {
+        await page.touchscreen.tap(255, 750);
+        await page.waitForTimeout(700);
+      }
+      assert.equal((await bought).store.Coin, 150);
       const started = lines.next(l => l.event === 'level_started', 40, 'level_started');
       let running = false;
       started.then(() => { running = true; }, () => {});
       for (let i = 0; i < 30 && !running; ++i) {
-        await page.touchscreen.tap(195, 500);
+        await page.touchscreen.tap(195, 450);
         await page.waitForTimeout(700);
       }
       assert.equal((await started).level, 1);
@@ -145,7 +158,7 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
 
     let level;
     await t.test('the bot plays a level from the query string and a reload keeps the level number', async () => {
-      const { page, lines, store } = await open(context, '?bot&levels=1', { width: 390, height: 844 });
+      const { page, lines, store } = await open(context, '?bot&levels=1');
       const startLevel = store.Level ?? 1;
       const end = await lines.next(l => l.event === 'level_end', LEVEL_SECONDS, 'level_end');
       const exit = await lines.next(l => l.event === 'exit', 30, 'exit');
@@ -178,7 +191,9 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
       const confirmed = writes.slice(0, lastSaved).filter(l => l.event === 'store_writing').pop().store;
       const inFlight = writes.slice(lastSaved + 1).filter(l => l.event === 'store_writing').map(l => l.store);
       const cdp = await context.newCDPSession(page);
-      await cdp.send('Page.crash').catch(() => {});
+      const crashed = new Promise(resolve => page.once('crash', resolve));
+      cdp.send('Page.crash').catch(() => {});  // answered only when the page is gone
+      await crashed;
       await page.close().catch(() => {});
       const again = await open(context, '');
       const candidates = [confirmed, ...inFlight];
@@ -188,6 +203,7 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
       assert.ok(again.store.Level >= level);
       await again.page.close();
     });
+    await context.close();
   } finally {
     await browser.close();
     server.close();
