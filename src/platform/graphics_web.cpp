@@ -58,6 +58,13 @@ struct Graphics::Impl {
 
 namespace {
 
+// The canvas's top left corner in the page's client coordinates (CSS pixels).
+EM_JS(void, CanvasOrigin, (double* left, double* top), {
+    var r = document.querySelector('#canvas').getBoundingClientRect();
+    HEAPF64[left >> 3] = r.left;
+    HEAPF64[top >> 3] = r.top;
+});
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto* g = static_cast<Graphics::Impl*>(user);
     for (int i = 0; i < e->numTouches; ++i) {
@@ -83,7 +90,10 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto* g = static_cast<Graphics::Impl*>(user);
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    const Vector2 p = g->ToFramebuffer(e->targetX, e->targetY);
+    // Relative to the canvas whatever the event's target (moves and releases come from the window).
+    double left = 0, top = 0;
+    CanvasOrigin(&left, &top);
+    const Vector2 p = g->ToFramebuffer(e->clientX - left, e->clientY - top);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         g->mouseDown = true;
         g->Down(p);

@@ -1,10 +1,13 @@
 // The browser build in a real browser: Debian's Chromium, headless, driven by playwright-core,
 // on the page tools/web/build.sh made in build-web/ (served here from a local HTTP server).
 //
-// One browser context is one player's browser: its storage (IndexedDB) lives as long as the
-// context, across reloads and closed pages. In it the test
-//   0. (in a context of its own) opens the page at a phone's portrait size and pixel ratio and
-//      checks the canvas fills the screen at full resolution and the page cannot scroll;
+// Two short checks in browser contexts of their own:
+//   - at a phone's portrait size and a pixel ratio of 3, the canvas fills the screen at the
+//     capped ratio of 2 and the page cannot scroll;
+//   - in a landscape desktop window, the canvas is a portrait column in the middle, the mouse
+//     presses a button, and remote_settings.json beside the page is read.
+// Then one browser context is one player's browser: its storage (IndexedDB) lives as long as
+// the context, across reloads and closed pages. In it the test
 //   1. as a new player, taps the upgrade card the first screen points at, taps to play, drags
 //      to steer with a finger (touch events), and takes a screenshot of the running game;
 //   2. lets the bot play one level (?bot&levels=1) until its level_end line, reloads, and finds
@@ -32,9 +35,12 @@ const LEVEL_SECONDS = 240;  // wall-clock limit for one bot level in a software-
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.json': 'application/json' };
 
+// build-web/ over HTTP; `extra` maps names to bodies served instead of files (remote settings).
+const extra = new Map();
 function serve() {
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    if (extra.has(name)) { res.writeHead(200, { 'Content-Type': 'application/json' }).end(extra.get(name)); return; }
     const file = path.join(site, path.normalize(name));
     if (!file.startsWith(site + path.sep)) { res.writeHead(403).end(); return; }
     try {
@@ -59,11 +65,12 @@ function chromiumPath() {
 class Lines {
   constructor(page) {
     this.all = [];
+    this.text = [];
     this.waiters = [];
     this.errors = [];
     page.on('console', msg => {
       const text = msg.text();
-      if (!text.startsWith('{')) return;
+      if (!text.startsWith('{')) { this.text.push(text); return; }
       let line;
       try { line = JSON.parse(text); } catch { return; }
       this.all.push(line);
@@ -112,6 +119,35 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
       });
       assert.deepEqual(layout, { x: 0, y: 0, w: 390, h: 844, scrollY: 0, scrollable: false });
       await context.close();
+    });
+
+    await t.test('a desktop window shows a portrait column, the mouse presses buttons, remote settings load', async () => {
+      extra.set('remote_settings.json', '{"tolvane_test_unknown_key": 1}');
+      const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+      try {
+        const { page, lines, firstFrame } = await open(context, '');
+        assert.deepEqual([firstFrame.width, firstFrame.height], [405, 720]);
+        const box = await page.evaluate(() => {
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return { x: r.left, w: r.width, h: r.height };
+        });
+        assert.deepEqual(box, { x: 437.5, w: 405, h: 720 });
+        assert.ok(lines.text.some(t => t.includes("'tolvane_test_unknown_key' is not a key the game reads")),
+                  'the remote settings file beside the page was read');
+        // The first screen's fire-rate card, clicked with the mouse.
+        const bought = lines.next(l => l.event === 'store_writing' && l.store.RateCount === 1, 30, 'the purchase');
+        let purchased = false;
+        bought.then(() => { purchased = true; }, () => {});
+        for (let i = 0; i < 30 && !purchased; ++i) {
+          await page.mouse.click(box.x + box.w * 0.655, box.h * 0.89);
+          await page.waitForTimeout(700);
+        }
+        await page.screenshot({ path: path.join(shots, 'desktop.png') });
+        assert.equal((await bought).store.Coin, 150);
+      } finally {
+        extra.clear();
+        await context.close();
+      }
     });
 
     // One player's browser from here on. A pixel ratio of 1 keeps software rendering quick.

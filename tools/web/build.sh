@@ -55,6 +55,7 @@ sqlite_src="$(fetch_source sqlite3)"
 sqlite="$cache/sqlite-$(basename "$sqlite_src")-em$emver"
 if [ ! -f "$sqlite/libsqlite3.a" ]; then
     echo "building SQLite for the web (once; cached in $sqlite)" >&2
+    started=$SECONDS
     rm -rf "$sqlite.tmp" && mkdir -p "$sqlite.tmp/amalgamation"
     (cd "$sqlite.tmp/amalgamation" && "$sqlite_src/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null)
     mkdir -p "$sqlite.tmp/include"
@@ -63,6 +64,7 @@ if [ ! -f "$sqlite/libsqlite3.a" ]; then
         -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL -DSQLITE_DEFAULT_MEMSTATUS=0
     emar rcs "$sqlite.tmp/libsqlite3.a" "$sqlite.tmp/sqlite3.o"
     rm -rf "$sqlite.tmp/amalgamation" "$sqlite" && mv "$sqlite.tmp" "$sqlite"
+    echo "SQLite built in $((SECONDS - started)) s" >&2
 fi
 
 # Bullet: its own CMake build, only the four libraries the engine links.
@@ -70,6 +72,7 @@ bullet_src="$(fetch_source bullet)"
 bullet="$cache/bullet-$(basename "$bullet_src")-em$emver"
 if [ ! -f "$bullet/lib/libLinearMath.a" ]; then
     echo "building Bullet for the web (once; cached in $bullet)" >&2
+    started=$SECONDS
     rm -rf "$bullet.tmp" "$bullet.build"
     emcmake cmake -S "$bullet_src" -B "$bullet.build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$bullet.tmp" -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON \
@@ -83,11 +86,13 @@ if [ ! -f "$bullet/lib/libLinearMath.a" ]; then
     done
     (cd "$bullet_src/src" && find . -name '*.h' -exec cp --parents {} "$bullet.tmp/include/" \;)
     rm -rf "$bullet.build" "$bullet" && mv "$bullet.tmp" "$bullet"
+    echo "Bullet built in $((SECONDS - started)) s" >&2
 fi
 
 # The game.
+started=$SECONDS
 emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTOLVANE_WEB_SQLITE="$sqlite" -DTOLVANE_WEB_BULLET="$bullet" -DTOLVANE_WEB_OUT="$out" >/dev/null
 ninja -C "$out/cmake" -j"$jobs" tolvane
 cp "$root/tools/web/index.html" "$out/index.html"
-echo "built $out (serve it with tools/web/serve.sh)" >&2
+echo "built $out in $((SECONDS - started)) s (serve it with tools/web/serve.sh)" >&2
