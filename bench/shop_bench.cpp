@@ -2,8 +2,12 @@
 // UI layout) plus the rendered frame with the UI and the 3D preview of the selected weapon.
 //   BM_ShopFrame/1: the preview camera draws the turning weapon into the shop's window
 //   BM_ShopFrame/0: the same screen with the preview camera switched off (the floor)
+// TOLVANE_BENCH_SHOT=dir writes the last frame as dir/shop_preview<arg>.png.
 // Reports allocations per frame (the target is 0 once the screen is shown) and draw calls.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "app/GameSession.h"
 #include "platform/alloc_counter.h"
@@ -12,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/screenshot.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "ui/UIManager.h"
@@ -47,6 +52,7 @@ void BM_ShopFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) {  // warm-up: the shop's first frames, uploads, pools
         s.Step();
         r.Render(s.world(), kW, kH);
+        ctx->SwapBuffers();  // finish each frame: unfinished frames would pile up for the first measured one
     }
     uint64_t allocs = 0;
     for (auto _ : state) {
@@ -56,6 +62,8 @@ void BM_ShopFrame(benchmark::State& state) {
         ctx->SwapBuffers();
         allocs += AllocCounter::Count() - before;
     }
+    if (const char* dir = std::getenv("TOLVANE_BENCH_SHOT"))
+        Screenshot::Save(std::string(dir) + "/shop_preview" + std::to_string(state.range(0)) + ".png", kW, kH);
     state.counters["drawCalls"] = r.stats().drawCalls;
     state.counters["visible"] = r.stats().visible;
     state.counters["culled"] = r.stats().culled;

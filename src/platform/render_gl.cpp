@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gl_context.h"
@@ -19,7 +20,17 @@ namespace {
 // columns and 8 its colour.
 constexpr GLuint kInstanceAttrib = 4;
 
-const char* kMainVs = R"(#version 300 es
+// The main program, compiled in variants (see MainVariant): MODE 0 lit, 1 unlit, 2 additive;
+// TEXTURED samples the material's texture; SPECULAR adds the highlight of smooth lit materials.
+// Lighting is per vertex (ambient with a lift on faces looking up, plus the sun), for the front
+// and the back of the face, the fragment picks one; the fog factor is interpolated from the
+// vertices' depth along the view axis (linear in position, so exact across a triangle). The
+// fragment part is a few multiply-adds: no pow, exp or log per pixel. The colour shoulder above
+// 0.8 runs per vertex unless a texture or a highlight changes the colour per pixel.
+const char* kMainPrelude = R"(#version 300 es
+)";
+
+const char* kMainVs = R"(
 precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,66 +43,122 @@ layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec4 uUvTransform;
-out vec3 vWorldPos;
-out mediump vec3 vNormal;
-out mediump vec4 vColor;
-out mediump vec2 vUv;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    // Normals under a rotation-and-scale matrix: divide by the squared axis scales.
-    vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
-    vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-    vWorldPos = world.xyz;
-    vColor = aColor * iColor;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kMainFs = R"(#version 300 es
-precision mediump float;
-in highp vec3 vWorldPos;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-uniform sampler2D uTex;
-uniform int uMode;            // 0 lit, 1 unlit, 2 additive
 uniform vec3 uLightDir;       // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEmission;
-uniform float uSmoothness;
-uniform highp vec3 uCameraPos;
-uniform vec4 uFogColor;       // a = 1 when fog is on
-uniform highp vec2 uFogRange; // start, 1 / (end - start)
-out vec4 fragColor;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraFwd;
+uniform vec2 uFogRange;       // start, 1 / (end - start)
+out mediump vec4 vFront;
+#if MODE == 0
+out mediump vec4 vBack;
+#endif
+#if TEXTURED
+out mediump vec2 vUv;
+#endif
+#if SPECULAR
+out mediump vec3 vNormal;
+out mediump vec3 vHalf;
+#endif
+out float vFog;
+// Soft shoulder above 0.8 so brightly lit colours keep their hue instead of clipping
+// (0.2 * (1 - exp(-5 x)) for the part x above 0.8, as a rational function).
+vec3 Shoulder(vec3 c) {
+    vec3 o = max(c - 0.8, 0.0);
+    return min(c, 0.8) + 0.2 - 0.2 / (1.0 + o * 5.0 * (1.0 + o * 2.5 * (1.0 + o * 1.6667)));
+}
 void main() {
-    vec4 base = vColor * texture(uTex, vUv);
-    vec3 rgb = base.rgb;
-    if (uMode == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float ndl = max(dot(n, uLightDir), 0.0);
-        // Soft ambient, a little brighter on surfaces facing up.
-        vec3 light = uAmbient * (0.85 + 0.25 * n.y) + uLightColor * ndl;
-        rgb *= light;
-        if (uSmoothness > 0.0) {
-            vec3 v = normalize(uCameraPos - vWorldPos);
-            vec3 h = normalize(uLightDir + v);
-            float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
-            rgb += uLightColor * highlight * step(0.0001, ndl);
-        }
-        // Soft shoulder above 0.8 so brightly lit colours keep their hue instead of clipping.
-        vec3 over = max(rgb - 0.8, 0.0);
-        rgb = min(rgb, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
-    }
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec4 base = aColor * iColor;
+#if MODE == 0
+    // Normals under a rotation-and-scale matrix: divide by the squared axis scales.
+    vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+    vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
+    float ndl = dot(n, uLightDir);
+    vec3 lift = uAmbient * (0.25 * n.y);
+    vFront = vec4(base.rgb * (uAmbient * 0.85 + lift + uLightColor * max(ndl, 0.0)), base.a);
+    vBack = vec4(base.rgb * (uAmbient * 0.85 - lift + uLightColor * max(-ndl, 0.0)), base.a);
+#if !TEXTURED && !SPECULAR
+    vFront.rgb = Shoulder(vFront.rgb) + uEmission;
+    vBack.rgb = Shoulder(vBack.rgb) + uEmission;
+#endif
+#if SPECULAR
+    vNormal = n;
+    vHalf = uLightDir + normalize(uCameraPos - world.xyz);
+#endif
+#else
+    vFront = base;
+#if !TEXTURED
+    vFront.rgb += uEmission;
+#endif
+#endif
+#if TEXTURED
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+    vFog = (dot(world.xyz - uCameraPos, uCameraFwd) - uFogRange.x) * uFogRange.y;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMainFs = R"(
+precision mediump float;
+in vec4 vFront;
+#if MODE == 0
+in vec4 vBack;
+#endif
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+#if SPECULAR
+in vec3 vNormal;
+in vec3 vHalf;
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
+uniform vec2 uSpecular;       // exponent / 8, strength
+#endif
+in highp float vFog;
+uniform highp vec3 uEmission;
+uniform vec4 uFogColor;       // a = 1 when fog is on
+out vec4 fragColor;
+vec3 Shoulder(vec3 c) {
+    vec3 o = max(c - 0.8, 0.0);
+    return min(c, 0.8) + 0.2 - 0.2 / (1.0 + o * 5.0 * (1.0 + o * 2.5 * (1.0 + o * 1.6667)));
+}
+void main() {
+#if MODE == 0
+    vec4 c = gl_FrontFacing ? vFront : vBack;
+#else
+    vec4 c = vFront;
+#endif
+#if TEXTURED
+    c *= texture(uTex, vUv);
+#endif
+    vec3 rgb = c.rgb;
+#if MODE == 0 && (TEXTURED || SPECULAR)
+#if SPECULAR
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    // Blinn highlight; pow(x, e) as (1 - (1 - x) e / 8)^8, three squarings.
+    float t = max(1.0 - (1.0 - max(dot(n, normalize(vHalf)), 0.0)) * uSpecular.x, 0.0);
+    t *= t;
+    t *= t;
+    t *= t;
+    rgb += uLightColor * (t * uSpecular.y * step(0.0001, dot(n, uLightDir)));
+#endif
+    rgb = Shoulder(rgb) + uEmission;
+#elif MODE != 0 && TEXTURED
     rgb += uEmission;
-    if (uFogColor.a > 0.0) {
-        float f = clamp((length(vWorldPos - uCameraPos) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
-        rgb = uMode == 2 ? rgb * (1.0 - f) : mix(rgb, uFogColor.rgb, f);
-    }
-    fragColor = vec4(rgb, base.a);
+#endif
+    float f = clamp(vFog, 0.0, 1.0) * uFogColor.a;
+#if MODE == 2
+    rgb *= 1.0 - f;
+#else
+    rgb = mix(rgb, uFogColor.rgb, f);
+#endif
+    fragColor = vec4(rgb, c.a);
 }
 )";
 
@@ -117,49 +184,63 @@ uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform vec3 uSunDir;    // towards the sun
 uniform vec3 uSunColor;
-uniform float uSunSize;
+uniform float uSunEdge;  // cos of the sun's angular radius; above 1 without a sun
 out vec4 fragColor;
 void main() {
     vec3 d = normalize(vDir);
     float y = d.y;
-    // Exponential falloff away from the horizon: a soft band without a hard line at y = 0.
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, 1.0 - exp(-y * 3.5)) : mix(uHorizon, uBottom, 1.0 - exp(y * 5.0));
-    if (uSunSize > 0.0) {
+    // Exponential falloff away from the horizon: a soft band without a hard line at y = 0
+    // (exp(-k) as the reciprocal of its first terms: no transcendental per pixel).
+    float k = y >= 0.0 ? y * 3.5 : -y * 5.0;
+    float e = 1.0 / (1.0 + k * (1.0 + k * (0.5 + k * (0.16667 + k * 0.041667))));
+    vec3 c = mix(uHorizon, y >= 0.0 ? uTop : uBottom, 1.0 - e);
+    if (uSunEdge <= 1.0) {
         float a = dot(d, uSunDir);
-        float edge = cos(uSunSize);
-        c = mix(c, uSunColor, smoothstep(edge - 0.002, edge + 0.0005, a));
-        c += uSunColor * 0.25 * pow(max(a, 0.0), 64.0);
+        c = mix(c, uSunColor, smoothstep(uSunEdge - 0.002, uSunEdge + 0.0005, a));
+        float g = max(a, 0.0);  // g^64 by six squarings
+        g *= g;
+        g *= g;
+        g *= g;
+        g *= g;
+        g *= g;
+        g *= g;
+        c += uSunColor * 0.25 * g;
     }
     fragColor = vec4(c, 1.0);
 }
 )";
 
+// The vignette multiplies the image: 1 in the middle, the vignette colour towards the edges. It
+// is drawn as a grid whose vertices carry the factor (computed on the CPU when the settings
+// change); cells where the factor is 1 at every corner are left out, so the middle of the
+// screen costs nothing.
 const char* kVignetteVs = R"(#version 300 es
 precision highp float;
-out vec2 vUv;
+layout(location = 0) in vec3 aPoint;  // clip-space x, y; the factor
+out mediump float vF;
 void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vF = aPoint.z;
+    gl_Position = vec4(aPoint.xy, 0.0, 1.0);
 }
 )";
 
-// Multiplies the image: 1 in the middle, the vignette colour towards the edges.
 const char* kVignetteFs = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
+in float vF;
 uniform vec3 uColor;
-uniform float uIntensity;
-uniform float uSmoothness;
-uniform float uAspect;
 out vec4 fragColor;
-void main() {
-    vec2 d = abs(vUv - 0.5) * uIntensity * 3.0;
-    d.x *= mix(1.0, uAspect, 0.5);
-    float f = pow(clamp(1.0 - dot(d, d), 0.0, 1.0), uSmoothness * 5.0 + 0.01);
-    fragColor = vec4(mix(uColor, vec3(1.0), f), 1.0);
-}
+void main() { fragColor = vec4(mix(uColor, vec3(1.0), vF), 1.0); }
 )";
+
+constexpr int kVignetteCols = 12, kVignetteRows = 20;
+
+// The vignette factor at screen position uv (0..1).
+float VignetteFactor(float u, float v, float intensity, float smoothness, float aspect) {
+    float dx = std::fabs(u - 0.5f) * intensity * 3.0f, dy = std::fabs(v - 0.5f) * intensity * 3.0f;
+    dx *= 1.0f + (aspect - 1.0f) * 0.5f;
+    const float base = Mathf::Clamp01(1.0f - (dx * dx + dy * dy));
+    return std::pow(base, smoothness * 5.0f + 0.01f);
+}
 
 struct InstanceData {
     float model[16];
@@ -240,8 +321,31 @@ Renderer* g_renderer = nullptr;
 struct Renderer::Impl {
     uint32_t generation = 0;  // context generation the GL objects below belong to
     bool broken = false;      // shaders failed to build in this context
-    GLuint mainProg = 0, skyProg = 0, vignetteProg = 0;
+    GLuint skyProg = 0, vignetteProg = 0;
     GLuint emptyVao = 0;
+    // Variants of the main program, made when a material first needs one (MainVariant).
+    struct MainProgram {
+        GLuint prog = 0;
+        bool tried = false;
+        uint32_t stamp = 0;  // frame uniforms last written for this stamp
+        GLint viewProj, uvTransform, tex, lightDir, lightColor, ambient, emission, specular, cameraPos, cameraFwd,
+            fogColor, fogRange;
+    };
+    static constexpr int kMainVariants = 12;
+    MainProgram mains[kMainVariants];
+    MainProgram* bound = nullptr;
+    uint32_t stamp = 0;  // bumped whenever the frame uniforms change
+    struct {
+        Vector3 lightDir{0, 1, 0}, lightColor, ambient;
+        Color fog;
+        float fogStart = 0, fogInv = 0;
+    } frameU;
+    // The vignette grid: vertices with their factor, indices of the cells that darken.
+    GLuint vignetteVao = 0, vignetteVbo = 0, vignetteIbo = 0;
+    GLsizei vignetteIndices = 0;
+    float vignetteKey[3] = {-1, -1, -1};  // intensity, smoothness, aspect of the grid uploaded
+    std::vector<float> vignettePoints;
+    std::vector<uint32_t> vignetteCells;
     GLuint instanceVbo = 0, streamVbo = 0;
     size_t instanceCapacity = 0, streamCapacity = 0;  // in instances
     // Multisampled target for anti-aliasing.
@@ -249,15 +353,9 @@ struct Renderer::Impl {
     int msaaW = 0, msaaH = 0, msaaSamples = 0;
 
     struct {
-        GLint viewProj, uvTransform, tex, mode, lightDir, lightColor, ambient, emission, smoothness, cameraPos,
-            fogColor, fogRange;
-    } u{};
-    struct {
-        GLint right, up, forward, top, horizon, bottom, sunDir, sunColor, sunSize;
+        GLint right, up, forward, top, horizon, bottom, sunDir, sunColor, sunEdge;
     } sky{};
-    struct {
-        GLint color, intensity, smoothness, aspect;
-    } vig{};
+    GLint vigColor = -1;
 
     std::function<void(World&, int, int)> overlay;
     std::vector<std::pair<int, WorldHook>> worldHooks;
@@ -290,6 +388,7 @@ struct Renderer::Impl {
     void BuildBatches(std::vector<DrawItem>& items, bool blendedPass, int& firstBatch, int& batchCount);
     void SetFrameUniforms(World& world);
     void ApplyMaterial(const Material& m);
+    MainProgram* UseMain(int variant);
     void BindInstances(GLuint vbo, size_t firstInstance);
     void DrawSky(const Camera& cam);
     void DrawVignette(const PostProcessVolume& v, int w, int h);
@@ -337,24 +436,19 @@ bool Renderer::Impl::EnsureGl() {
     }
     generation = gen;
     std::string err;
-    mainProg = CompileProgram(kMainVs, kMainFs, &err);
-    if (mainProg) skyProg = CompileProgram(kSkyVs, kSkyFs, &err);
+    // The plain lit variant now (it tells whether the driver takes our shaders); others on demand.
+    const bool mainOk = UseMain(0) != nullptr;
+    if (mainOk) skyProg = CompileProgram(kSkyVs, kSkyFs, &err);
     if (skyProg) vignetteProg = CompileProgram(kVignetteVs, kVignetteFs, &err);
     if (!vignetteProg) {
         Log::Write("Renderer: shaders do not build: " + err);
         broken = true;
         return false;
     }
-    auto U = [&](const char* n) { return glGetUniformLocation(mainProg, n); };
-    u = {U("uViewProj"), U("uUvTransform"), U("uTex"),       U("uMode"),      U("uLightDir"), U("uLightColor"),
-         U("uAmbient"),  U("uEmission"),    U("uSmoothness"), U("uCameraPos"), U("uFogColor"), U("uFogRange")};
     auto S = [&](const char* n) { return glGetUniformLocation(skyProg, n); };
     sky = {S("uRight"), S("uUp"), S("uForward"), S("uTop"), S("uHorizon"), S("uBottom"), S("uSunDir"), S("uSunColor"),
-           S("uSunSize")};
-    auto V = [&](const char* n) { return glGetUniformLocation(vignetteProg, n); };
-    vig = {V("uColor"), V("uIntensity"), V("uSmoothness"), V("uAspect")};
-    glUseProgram(mainProg);
-    glUniform1i(u.tex, 0);
+           S("uSunEdge")};
+    vigColor = glGetUniformLocation(vignetteProg, "uColor");
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &streamVbo);
@@ -363,9 +457,14 @@ bool Renderer::Impl::EnsureGl() {
 
 void Renderer::Impl::DestroyGl() {
     if (generation == 0 || generation != GlContext::generation() || !GlContext::current()) return;
-    for (GLuint p : {mainProg, skyProg, vignetteProg})
+    for (const MainProgram& m : mains)
+        if (m.prog) glDeleteProgram(m.prog);
+    for (GLuint p : {skyProg, vignetteProg})
         if (p) glDeleteProgram(p);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (vignetteVao) glDeleteVertexArrays(1, &vignetteVao);
+    for (GLuint b : {vignetteVbo, vignetteIbo})
+        if (b) glDeleteBuffers(1, &b);
     for (GLuint b : {instanceVbo, streamVbo})
         if (b) glDeleteBuffers(1, &b);
     if (msaaFbo) {
@@ -472,35 +571,92 @@ void Renderer::Impl::BuildBatches(std::vector<DrawItem>& items, bool blendedPass
 }
 
 void Renderer::Impl::SetFrameUniforms(World& world) {
-    glUseProgram(mainProg);
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, ctx.viewProj.data());
-    glUniform3f(u.cameraPos, ctx.cameraPosition.x, ctx.cameraPosition.y, ctx.cameraPosition.z);
     const Color amb = RenderSettings::ambientLight;
-    glUniform3f(u.ambient, amb.r, amb.g, amb.b);
+    frameU.ambient = {amb.r, amb.g, amb.b};
     if (const Light* l = Light::MainIn(world)) {
-        const Vector3 d = (-l->direction()).normalized();
-        glUniform3f(u.lightDir, d.x, d.y, d.z);
-        glUniform3f(u.lightColor, l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity);
+        frameU.lightDir = (-l->direction()).normalized();
+        frameU.lightColor = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity};
     } else {
-        glUniform3f(u.lightDir, 0, 1, 0);
-        glUniform3f(u.lightColor, 0, 0, 0);
+        frameU.lightDir = {0, 1, 0};
+        frameU.lightColor = {0, 0, 0};
     }
-    const Color fog = RenderSettings::EffectiveFogColor();
-    glUniform4f(u.fogColor, fog.r, fog.g, fog.b, RenderSettings::fog ? 1.0f : 0.0f);
-    const float span = std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-3f);
-    glUniform2f(u.fogRange, RenderSettings::fogStartDistance, 1.0f / span);
+    frameU.fog = RenderSettings::EffectiveFogColor();
+    frameU.fog.a = RenderSettings::fog ? 1.0f : 0.0f;
+    frameU.fogStart = RenderSettings::fogStartDistance;
+    frameU.fogInv = 1.0f / std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-3f);
+    ++stamp;
+    bound = nullptr;  // the next UseMain binds and brings its program up to date
+}
+
+// Variant index of the main program for a material: mode * 4 + textured * 2 + specular.
+static int MainVariant(const Material& m) {
+    using S = Material::Shader;
+    const int mode = m.shader == S::Unlit ? 1 : (m.shader == S::Additive ? 2 : 0);
+    const bool textured = m.mainTexture && m.mainTexture != Texture::White();
+    const bool specular = mode == 0 && m.smoothness > 0.0f;
+    return mode * 4 + (textured ? 2 : 0) + (specular ? 1 : 0);
+}
+
+Renderer::Impl::MainProgram* Renderer::Impl::UseMain(int variant) {
+    MainProgram& p = mains[variant];
+    if (!p.tried) {
+        p.tried = true;
+        char defines[96];
+        std::snprintf(defines, sizeof defines, "#define MODE %d\n#define TEXTURED %d\n#define SPECULAR %d\n", variant / 4,
+                      (variant >> 1) & 1, variant & 1);
+        const std::string vs = std::string(kMainPrelude) + defines + kMainVs;
+        const std::string fs = std::string(kMainPrelude) + defines + kMainFs;
+        std::string err;
+        p.prog = CompileProgram(vs.c_str(), fs.c_str(), &err);
+        if (!p.prog) {
+            Log::Write("Renderer: shader variant " + std::to_string(variant) + " does not build: " + err);
+        } else {
+            auto U = [&](const char* n) { return glGetUniformLocation(p.prog, n); };
+            p.viewProj = U("uViewProj"), p.uvTransform = U("uUvTransform"), p.tex = U("uTex");
+            p.lightDir = U("uLightDir"), p.lightColor = U("uLightColor"), p.ambient = U("uAmbient");
+            p.emission = U("uEmission"), p.specular = U("uSpecular"), p.cameraPos = U("uCameraPos");
+            p.cameraFwd = U("uCameraFwd"), p.fogColor = U("uFogColor"), p.fogRange = U("uFogRange");
+            glUseProgram(p.prog);
+            glUniform1i(p.tex, 0);
+            bound = nullptr;
+        }
+    }
+    if (!p.prog) return variant == 0 ? nullptr : UseMain(0);  // the plain lit one stands in
+    if (bound != &p) {
+        glUseProgram(p.prog);
+        bound = &p;
+    }
+    if (p.stamp != stamp) {
+        p.stamp = stamp;
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, ctx.viewProj.data());
+        glUniform3f(p.cameraPos, ctx.cameraPosition.x, ctx.cameraPosition.y, ctx.cameraPosition.z);
+        glUniform3f(p.cameraFwd, ctx.cameraForward.x, ctx.cameraForward.y, ctx.cameraForward.z);
+        glUniform3f(p.ambient, frameU.ambient.x, frameU.ambient.y, frameU.ambient.z);
+        glUniform3f(p.lightDir, frameU.lightDir.x, frameU.lightDir.y, frameU.lightDir.z);
+        glUniform3f(p.lightColor, frameU.lightColor.x, frameU.lightColor.y, frameU.lightColor.z);
+        glUniform4f(p.fogColor, frameU.fog.r, frameU.fog.g, frameU.fog.b, frameU.fog.a);
+        glUniform2f(p.fogRange, frameU.fogStart, frameU.fogInv);
+    }
+    return &p;
 }
 
 void Renderer::Impl::ApplyMaterial(const Material& m) {
     using S = Material::Shader;
     const bool blend = m.blended();
-    const int mode = m.shader == S::Unlit ? 1 : (m.shader == S::Additive ? 2 : 0);
-    glUniform1i(u.mode, mode);
-    glUniform3f(u.emission, m.emission.r, m.emission.g, m.emission.b);
-    glUniform1f(u.smoothness, mode == 0 ? m.smoothness : 0.0f);
-    glUniform4f(u.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, (m.mainTexture ? m.mainTexture : Texture::White())->Upload());
+    const int variant = MainVariant(m);
+    MainProgram* p = UseMain(variant);
+    if (!p) return;
+    glUniform3f(p->emission, m.emission.r, m.emission.g, m.emission.b);
+    if (variant & 1) {
+        const float exponent = 8.0f + (96.0f - 8.0f) * m.smoothness;
+        glUniform2f(p->specular, exponent / 8.0f, m.smoothness * 0.6f);
+    }
+    if (variant & 2) {
+        glUniform4f(p->uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                    m.mainTextureOffset.y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m.mainTexture->Upload());
+    }
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     if (blend) {
@@ -534,6 +690,7 @@ void Renderer::Impl::DrawSky(const Camera& cam) {
     const Material* m = RenderSettings::skybox.get();
     if (!m || cam.clearFlags != Camera::ClearFlags::Skybox) return;
     glUseProgram(skyProg);
+    bound = nullptr;
     const float tanY = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
     const float tanX = tanY * (ctx.height > 0 ? static_cast<float>(ctx.width) / ctx.height : 1.0f);
     const Vector3 r = ctx.cameraRight * tanX, up = ctx.cameraUp * tanY, f = ctx.cameraForward;
@@ -549,7 +706,7 @@ void Renderer::Impl::DrawSky(const Camera& cam) {
     const Vector3 sun = (-m->sunDirection).normalized();
     glUniform3f(sky.sunDir, sun.x, sun.y, sun.z);
     glUniform3f(sky.sunColor, 1.0f, 0.97f, 0.85f);
-    glUniform1f(sky.sunSize, gradient ? m->sunSize : 0.0f);
+    glUniform1f(sky.sunEdge, gradient && m->sunSize > 0.0f ? std::cos(m->sunSize) : 2.0f);
     // Drawn after the opaque pass at the far plane: only pixels nothing covered get shaded.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -564,20 +721,59 @@ void Renderer::Impl::DrawSky(const Camera& cam) {
 }
 
 void Renderer::Impl::DrawVignette(const PostProcessVolume& v, int w, int h) {
+    const float key[3] = {Mathf::Clamp01(v.vignetteIntensity), Mathf::Clamp(v.vignetteSmoothness, 0.01f, 1.0f),
+                          h > 0 ? static_cast<float>(w) / h : 1.0f};
+    if (!vignetteVao) {
+        glGenVertexArrays(1, &vignetteVao);
+        glGenBuffers(1, &vignetteVbo);
+        glGenBuffers(1, &vignetteIbo);
+        glBindVertexArray(vignetteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, vignetteVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vignetteIbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    }
+    glBindVertexArray(vignetteVao);
+    if (std::memcmp(key, vignetteKey, sizeof key) != 0) {
+        std::memcpy(vignetteKey, key, sizeof key);
+        constexpr int cols = kVignetteCols, rows = kVignetteRows;
+        vignettePoints.resize(static_cast<size_t>((cols + 1) * (rows + 1) * 3));
+        for (int j = 0; j <= rows; ++j)
+            for (int i = 0; i <= cols; ++i) {
+                const float u = static_cast<float>(i) / cols, t = static_cast<float>(j) / rows;
+                float* p = &vignettePoints[static_cast<size_t>((j * (cols + 1) + i) * 3)];
+                p[0] = u * 2.0f - 1.0f;
+                p[1] = t * 2.0f - 1.0f;
+                p[2] = VignetteFactor(u, t, key[0], key[1], key[2]);
+            }
+        vignetteCells.clear();
+        auto at = [&](int i, int j) { return static_cast<uint32_t>(j * (cols + 1) + i); };
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < cols; ++i) {
+                const uint32_t c[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+                bool dark = false;  // a cell whose corners are all 1 changes nothing
+                for (uint32_t k : c) dark = dark || vignettePoints[k * 3 + 2] < 0.998f;
+                if (!dark) continue;
+                for (uint32_t k : {c[0], c[1], c[2], c[0], c[2], c[3]}) vignetteCells.push_back(k);
+            }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vignettePoints.size() * sizeof(float)),
+                     vignettePoints.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(vignetteCells.size() * sizeof(uint32_t)),
+                     vignetteCells.data(), GL_STATIC_DRAW);
+        vignetteIndices = static_cast<GLsizei>(vignetteCells.size());
+    }
+    if (vignetteIndices == 0) return;
     glUseProgram(vignetteProg);
-    glUniform3f(vig.color, v.vignetteColor.r, v.vignetteColor.g, v.vignetteColor.b);
-    glUniform1f(vig.intensity, Mathf::Clamp01(v.vignetteIntensity));
-    glUniform1f(vig.smoothness, Mathf::Clamp(v.vignetteSmoothness, 0.01f, 1.0f));
-    glUniform1f(vig.aspect, h > 0 ? static_cast<float>(w) / h : 1.0f);
+    bound = nullptr;
+    glUniform3f(vigColor, v.vignetteColor.r, v.vignetteColor.g, v.vignetteColor.b);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);  // image * vignette
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, vignetteIndices, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    ++stats.triangles;
+    stats.triangles += vignetteIndices / 3;
 }
 
 // ---- Renderer ----
@@ -731,7 +927,7 @@ void Renderer::Render(World& world, int fbWidth, int fbHeight) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glFrontFace(GL_CW);
-        I.SetFrameUniforms(world);
+        I.bound = nullptr;  // the sky and the hooks used other programs
         drawBatches(blFirst, blCount);
     };
 
@@ -812,7 +1008,7 @@ void Renderer::DrawMeshInstanced(const Mesh& mesh, const Material& material, con
     if (I.stream.size() > I.streamCapacity) I.streamCapacity = std::max(I.stream.size(), I.streamCapacity * 2);
     glBufferData(GL_ARRAY_BUFFER, I.streamCapacity * sizeof(InstanceData), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, I.stream.size() * sizeof(InstanceData), I.stream.data());
-    I.SetFrameUniforms(*I.ctx.world);
+    I.bound = nullptr;  // the hook may have drawn with programs of its own
     I.ApplyMaterial(material);
     mesh.Bind();
     I.BindInstances(I.streamVbo, 0);
