@@ -35,9 +35,10 @@ from gen_nodes import Ids, comp, model_node, obj, prefab_node, ref, trigger_box
 import gen_anim
 import gen_final
 import gen_gates
-import gen_weapons
+import gen_shop
 import gen_track
 import gen_ui
+import gen_weapons
 import level_fairness
 
 ROAD_HALF = 4.8
@@ -1226,6 +1227,8 @@ def level_scene(level):
     track = track_objects(level, ids)
     if "minigame" in level:
         track = mini_game(level, track, ids)
+    # The weapon chests of the chest mode (tools/gen_shop.py), hidden unless it is on.
+    track.append(gen_shop.chest_pair(gen_shop.chest_z(level), ids))
     if "spikes" in level:
         # The slide under the spikes into the final stage.
         track.append(prefab_node(gen_track.PREFABS["spikes"], name="Spikes", pos=(0, 0, level["spikes"])))

@@ -11,6 +11,10 @@
     UI/Shop.json         the shop: tabs for weapons, skins and accessories, each with pages of
                          item cards, page dots and arrows and its buy button, over the preview
     textures/skins/*.png the gun textures of the skins (camouflage patterns)
+    Shop/WeaponChest.json the weapon chest of the chest mode (WeaponChess, tag "sandik"), with
+                         its models (models/shop/weapon_chest_*.json) and its animator
+                         (animations/weapon_chest.controller.json); chest_pair() places two on
+                         a level's track under a WeaponChessController
 
     python3 tools/gen_shop.py            # regenerate (unchanged files are kept)
     python3 tools/gen_shop.py --list     # print the files it writes
@@ -26,6 +30,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_common  # noqa: E402
+from gen_models import bevel, box, cyl, node, sphere  # noqa: E402
 from gen_nodes import Ids, comp, model_node, obj, ref, rect, ui  # noqa: E402
 from gen_ui import image, label, text  # noqa: E402
 
@@ -581,6 +586,186 @@ def preview():
     return {"root": root}
 
 
+# ---- the weapon chest ----------------------------------------------------------------------
+# With the remote "chestOn" set a level carries a chest on the road: five bullets burst it open
+# and the next weapon of the unlock sequence jumps out. Two chests stand in the two outer lanes
+# of a gap in the track; WeaponChessController shows one of them at random.
+
+CHEST_WOOD, CHEST_WOOD_DARK, CHEST_GOLD, CHEST_GEM = "#c0742f", "#8c4f1f", "#ffc61a", "#37d5ff"
+CHEST_W, CHEST_D = 1.5, 1.05
+CHEST_BASE = 0.45          # the plinth's height
+CHEST_BODY_H = 0.8
+CHEST_LANES = (-2.3, 2.3)  # the lanes of the gates
+CHEST_GUNS = 18            # the weapons the chest can show, by "playerWeapon" (shop weapons 0..17)
+
+
+def chest_body():
+    y0 = CHEST_BASE
+    kids = [
+        bevel("Plinth", (0, CHEST_BASE / 2, 0), (CHEST_W + 0.5, CHEST_BASE, CHEST_D + 0.5), "#8a93a6", amount=0.1),
+        bevel("Box", (0, y0 + CHEST_BODY_H / 2, 0), (CHEST_W, CHEST_BODY_H, CHEST_D), CHEST_WOOD, amount=0.06),
+        box("Plank", (0, y0 + CHEST_BODY_H * 0.45, -CHEST_D / 2 - 0.005), (CHEST_W - 0.1, 0.05, 0.02), CHEST_WOOD_DARK),
+        box("Rim", (0, y0 + CHEST_BODY_H - 0.04, 0), (CHEST_W + 0.04, 0.08, CHEST_D + 0.04), CHEST_GOLD),
+        box("Foot", (0, y0 + 0.04, 0), (CHEST_W + 0.04, 0.08, CHEST_D + 0.04), CHEST_GOLD),
+        box("Lock", (0, y0 + CHEST_BODY_H - 0.2, -CHEST_D / 2 - 0.04), (0.3, 0.34, 0.08), CHEST_GOLD),
+        sphere("Gem", (0, y0 + CHEST_BODY_H - 0.2, -CHEST_D / 2 - 0.09), (0.14, 0.14, 0.06), CHEST_GEM,
+               shader="emissive"),
+        box("Glow", (0, y0 + CHEST_BODY_H - 0.02, 0), (CHEST_W - 0.14, 0.03, CHEST_D - 0.14), "#fff2a8",
+            shader="emissive"),
+    ]
+    for side in (-1, 1):
+        kids.append(box("Band%d" % (side + 1), (side * (CHEST_W / 2 - 0.26), y0 + CHEST_BODY_H / 2, 0),
+                        (0.14, CHEST_BODY_H + 0.02, CHEST_D + 0.03), CHEST_GOLD))
+    return {"children": kids}
+
+
+def chest_lid():
+    # Hinged on its back edge (the lid object's origin): the parts lie forward of it, along -z.
+    r = CHEST_D / 2
+    return {"children": [
+        cyl("Dome", (0, 0, -r), CHEST_D, CHEST_W, CHEST_WOOD, rot=(0, 0, 90), prim="cylinder:16",
+            depth=CHEST_D * 0.7),
+        box("Base", (0, 0.03, -r), (CHEST_W, 0.06, CHEST_D), CHEST_WOOD_DARK),
+        cyl("BandL", (-(CHEST_W / 2 - 0.26), 0.01, -r), CHEST_D + 0.04, 0.15, CHEST_GOLD, rot=(0, 0, 90),
+            prim="cylinder:16", depth=CHEST_D * 0.7 + 0.04),
+        cyl("BandR", (CHEST_W / 2 - 0.26, 0.01, -r), CHEST_D + 0.04, 0.15, CHEST_GOLD, rot=(0, 0, 90),
+            prim="cylinder:16", depth=CHEST_D * 0.7 + 0.04),
+        box("Clasp", (0, 0.02, -CHEST_D - 0.03), (0.26, 0.2, 0.06), CHEST_GOLD),
+    ]}
+
+
+def _k(t, v, ease=0):
+    k = {"time": t, "value": list(v)}
+    if ease:
+        k["easeIn"] = k["easeOut"] = ease
+    return k
+
+
+def chest_controller():
+    punch = [_k(0, (1, 1, 1)), _k(0.06, (1.14, 0.86, 1.14)), _k(0.14, (0.95, 1.06, 0.95)), _k(0.22, (1, 1, 1))]
+    rattle = [_k(0, (0, 0, 0)), _k(0.05, (-14, 0, 0)), _k(0.12, (-4, 0, 0)), _k(0.22, (0, 0, 0))]
+    bob = [_k(0, (1, 1, 1), 1), _k(0.7, (1.04, 1.04, 1.04), 1), _k(1.4, (1, 1, 1), 1)]
+    return {
+        "_comment": "The weapon chest: breathes while it waits, squashes and rattles its lid when hit (trigger "
+                    "Hit), throws its lid open (trigger Open).",
+        "parameters": [{"name": "Hit", "type": "trigger"}, {"name": "Open", "type": "trigger"}],
+        "states": [
+            {"name": "Idle", "clip": {"length": 1.4, "loop": True, "curves": [{"path": "Chest", "scale": bob}]}},
+            {"name": "Hit", "clip": {"length": 0.22, "curves": [
+                {"path": "Chest", "scale": punch}, {"path": "Chest/Lid", "rotation": rattle}]}},
+            {"name": "Open", "clip": {"length": 0.35, "curves": [
+                {"path": "Chest/Lid", "rotation": [_k(0, (0, 0, 0)), {"time": 0.35, "value": [-115, 0, 0],
+                                                                      "easeIn": 1}]},
+                {"path": "Chest/Burst", "scale": [_k(0, (0.2, 0.2, 0.2)), _k(0.35, (1.6, 1.6, 1.6))]}]}},
+        ],
+        "defaultState": "Idle",
+        "transitions": [
+            {"from": "Any State", "to": "Hit", "canTransitionToSelf": True,
+             "conditions": [{"parameter": "Hit", "mode": "If"}]},
+            {"from": "Hit", "to": "Idle", "hasExitTime": True, "exitTime": 1},
+            {"from": "Any State", "to": "Open", "conditions": [{"parameter": "Open", "mode": "If"}]},
+        ],
+    }
+
+
+def gun_spin_controller():
+    rot = [{"time": 1.8 * i / 3, "value": [0, 120 * i, 0]} for i in range(4)]
+    return {"_comment": "A weapon out of the chest turns about its upright axis.",
+            "states": [{"name": "Spin", "clip": {"length": 1.8, "loop": True, "curves": [{"path": "", "rotation": rot}]}}]}
+
+
+def chest_prefab():
+    """The chest (tag "sandik" on the "Obstacle" layer, which the soldier's bullets see; its
+    collider is a trigger the soldier runs through): five hits within reach burst it open and the
+    next weapon jumps out onto Target."""
+    ids = Ids(1)
+    root_id, anim_id, coll_id, weapons_id, target_id = ids(), ids(), ids(), ids(), ids()
+    gun_ids = [ids() for _ in range(CHEST_GUNS)]
+    # Each weapon with a golden glow of its own, so the dark guns read against the sky.
+    guns = [obj("Gun%d" % k, id=gun_ids[k], active=False, children=[
+        model_node("guns/%s" % GUNS[k + 1], name="Model", rot=(0, 90, 0)),
+        model_node("track/pickup_glow", name="Glow", pos=(0, -0.55, 0), scale=0.5)]) for k in range(CHEST_GUNS)]
+    lid_y = CHEST_BASE + CHEST_BODY_H
+    chest = obj("Chest", children=[
+        model_node("shop/weapon_chest_body", name="Body"),
+        obj("Lid", pos=(0, lid_y, CHEST_D / 2), children=[model_node("shop/weapon_chest_lid", name="Model")]),
+        obj("Burst", pos=(0, lid_y + 0.1, 0), scale=0.2, children=[
+            model_node("shop/weapon_chest_burst", name="Rays")]),
+    ])
+    root = obj("WeaponChest", id=root_id, tag="sandik", layer="Obstacle", components=[
+        comp("BoxCollider", {"isTrigger": True, "size": [CHEST_W + 0.5, 3.0, CHEST_D + 0.5], "center": [0, 1.5, 0]},
+             id=coll_id),
+        comp("Animator", {"controller": "weapon_chest"}, id=anim_id),
+        comp("WeaponChess", {"_anim": ref(anim_id), "_coll": ref(coll_id), "_weapons": ref(weapons_id),
+                             "_target": ref(target_id), "_weaponArray": [ref(g) for g in gun_ids]}),
+    ], children=[
+        chest,
+        obj("Weapons", id=weapons_id, pos=(0, lid_y - 0.2, 0), scale=3.0, children=[
+            obj("Spin", components=[comp("Animator", {"controller": "weapon_chest_gun"})], children=guns)]),
+        # Down the road, ahead of the soldier, who is at the chest by the time it opens.
+        obj("Target", id=target_id, pos=(0, 2.6, 15.0)),
+    ])
+    return {"root": root}
+
+
+def chest_burst():
+    """Golden rays that fan out of the opened chest."""
+    kids = []
+    for i in range(8):
+        a = 360.0 * i / 8
+        kids.append(box("Ray%d" % i, (0, 0.5, 0), (0.12, 1.0, 0.02), "#ffc61a", rot=(0, a, 18), shader="emissive"))
+    return {"children": kids}
+
+
+def chest_pair(z, ids):
+    """The chest controller of a level and its two chests, `z` along the track."""
+    a, b = ids(), ids()
+    return obj("WeaponChests", pos=(0, 0, z), components=[comp("WeaponChessController", {"_chess": [ref(a), ref(b)]})],
+               children=[{"id": i, "prefab": "Shop/WeaponChest", "name": "WeaponChest%d" % n,
+                          "position": [x, 0, 0], "active": False}
+                         for n, (i, x) in enumerate(((a, CHEST_LANES[0]), (b, CHEST_LANES[1])))])
+
+
+CHEST_REACH = 23.0  # hits count once the soldier is this near (WeaponChess::kReach)
+# Rows the soldier steers round (or that take his aim): none may stand in the chest's approach.
+CHEST_BLOCKERS = ("barrier", "cylinders", "doors", "wallpair", "barrel", "jumpwall")
+
+
+def chest_z(level):
+    """Where a level's chests stand: in a gap between the rows of the track where the soldier
+    has the longest clear approach to line up and shoot (no road block, cylinder row, door pair,
+    wall or barrel, narrow clamp section or lift in the CHEST_REACH units before it) and no
+    block to dodge or gate to steer for just past it; between the first rows and the approach
+    to the finish."""
+    rows = sorted({row[1] for row in level["track"]})
+    blockers = [(row[1], row[1]) for row in level["track"] if row[0] in CHEST_BLOCKERS]
+    blockers += [(row[1] - 30.0, row[1]) for row in level["track"] if row[0] in ("cylinders", "doors")]
+    blockers.append((level["clamp_z"] - 10.0, level["clamp_z"] + 13.0))
+    if "lift" in level:
+        blockers.append((level["lift"] - 12.0, level["lift"] + 20.0))
+    pulls = [(row[1], row[1]) for row in level["track"] if row[0] in ("gate", "crate", "pickup")]
+    lo, hi = 45.0, level["finish"] - 30.0
+
+    def score(z):
+        if any(a <= z <= b for a, b in blockers):
+            return None
+        before = min([CHEST_REACH] + [z - b for a, b in blockers if b < z])
+        # Nor a gate or a crate to steer for on the way, or a block to dodge just past it.
+        free = min([CHEST_REACH] + [z - b for a, b in pulls if b < z])
+        after = min([CHEST_REACH] + [a - z for a, b in blockers + pulls if a > z])
+        return (after >= 12.0, min(before, free) >= 16.0, before, free, after)
+
+    best, best_score = (lo + hi) / 2.0, None
+    for a, b in zip(rows, rows[1:]):
+        z = a + 6.0
+        while z <= b - 4.0:
+            sc = score(z)
+            if lo <= z <= hi and sc is not None and (best_score is None or sc > best_score):
+                best, best_score = z, sc
+            z += 1.0
+    return round(best, 1)
+
+
 NOTES = {
     "Upgrades": """# Upgrades (assets/resources/UI/Upgrades.json)
 
@@ -633,6 +818,11 @@ def files():
     return {"resources/UI/Upgrades.json": upgrades(), "resources/UI/WeaponUnlockCard.json": unlock_card(),
             "resources/UI/WeaponUnlockBar.json": unlock_bar(), "resources/UI/Shop.json": shop(),
             "resources/Shop/Preview.json": preview(),
+            "resources/Shop/WeaponChest.json": chest_prefab(),
+            "models/shop/weapon_chest_body.json": chest_body(), "models/shop/weapon_chest_lid.json": chest_lid(),
+            "models/shop/weapon_chest_burst.json": chest_burst(),
+            "animations/weapon_chest.controller.json": chest_controller(),
+            "animations/weapon_chest_gun.controller.json": gun_spin_controller(),
             **{"models/shop/accessory_%d.json" % k: accessory_model(k) for k in range(5)}}
 
 

@@ -1,7 +1,8 @@
-// The bot and the track's walls and barrels. A wall pair closes the road: the bot keeps its gun
-// on one wall (off the seam between the two, where it would run into the other) and, once that
-// wall is down, runs through the gap it left. A barrel standing ahead is worth a shot: the blast
-// takes the enemies round it.
+// The bot and the track's walls, barrels and weapon chest. A wall pair closes the road: the bot
+// keeps its gun on one wall (off the seam between the two, where it would run into the other)
+// and, once that wall is down, runs through the gap it left. A barrel standing ahead is worth a
+// shot: the blast takes the enemies round it. So is a closed weapon chest: a player likes to see
+// it burst (the gates on the way still count for more).
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "shop/WeaponChess.h"
 
 using namespace eng;
 
@@ -24,6 +26,9 @@ constexpr float kGapPull = 12.0f;     // run through a broken wall's gap
 constexpr float kWallPull = 2.0f;     // keep shooting one wall
 constexpr float kSeamPush = -6.0f;    // but not its edge, where the other wall stands
 constexpr float kBarrelPull = 3.0f;
+constexpr float kChestPull = 6.0f;
+constexpr float kChestNearPull = 14.0f;  // once its hits count: a person lines up and shoots it
+constexpr float kChestHalf = 0.6f;    // lanes that keep the chest in the line of fire
 }  // namespace
 
 void Bot::SurveyProps(World& world) {
@@ -35,6 +40,9 @@ void Bot::SurveyProps(World& world) {
     std::vector<Barrier::Barrel*> barrels;
     world.FindObjectsOfType(barrels);
     for (auto* b : barrels) props_.emplace_back(b);
+    std::vector<Weapon::WeaponChess*> chests;
+    world.FindObjectsOfType(chests);
+    for (auto* c : chests) props_.emplace_back(c);
     propsSurveyedAt_ = Time::time;
 }
 
@@ -52,6 +60,14 @@ void Bot::ScoreProps(World& world, float z, float* scores, int lanes) {
             const float x = barrel->transform()->position().x;
             for (int i = 0; i < lanes; ++i)
                 if (std::fabs(lane(i) - x) < 0.4f) scores[i] += kBarrelPull * near;
+            continue;
+        }
+        if (auto* chest = dynamic_cast<Weapon::WeaponChess*>(c)) {
+            if (chest->opened()) continue;
+            const float x = chest->transform()->position().x;
+            const float pull = dz < Weapon::WeaponChess::kReach ? kChestNearPull : kChestPull;
+            for (int i = 0; i < lanes; ++i)
+                if (std::fabs(lane(i) - x) < kChestHalf) scores[i] += pull * near;
             continue;
         }
         auto* wall = static_cast<Barrier::Wall*>(c);

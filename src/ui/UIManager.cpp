@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "player/PlayerController.h"
 #include "shop/SkinButton.h"
+#include "shop/WeaponChess.h"
 #include "ui/FailUI.h"
 #include "ui/WinUI.h"
 
@@ -477,6 +478,9 @@ void UIManager::EmitLevelEnd() {
     o.Set("kills_by_kind", std::move(byKind));
     o.Set("walls_destroyed", JsonValue::Int(wallsBroken));
     o.Set("barrels_destroyed", JsonValue::Int(barrelsBlown));
+    const auto* chest = world()->FindObjectOfType<Weapon::WeaponChess>();  // the one on the track in chest mode
+    o.Set("chest_hits", JsonValue::Int(chest ? chest->_hitCount : 0));
+    o.Set("chest_opened", JsonValue::Bool(chest && chest->opened()));
     // The earnings are paid: the good copy of the store holds them before the line goes out.
     Prefs().Checkpoint();
     MachineOutput::Emit(o);

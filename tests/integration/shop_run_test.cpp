@@ -1,7 +1,8 @@
 // The shop through the real binary: a finger script buys a gun, a skin and an upgrade, the next
 // scene starts with that gun and the saved keys say so, nothing is paid twice; a saved
 // selection naming nothing owned starts on the first gun with one log line; the shopping bot
-// spends its coins and still plays.
+// spends its coins and still plays; in chest mode the bot bursts the chest on the track and
+// still wins, and without it there is no chest.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/json.h"
 #include "support/binary_run.h"
@@ -27,6 +29,7 @@ struct Outcome {
     std::string log;
     int exitCode = -1;
     int levelEnds = 0;
+    std::vector<JsonValue> levelEndLines;
 };
 
 class ShopRun : public ::testing::Test {
@@ -35,8 +38,9 @@ protected:
         const BinaryRun run = RunBinary("--headless --data-dir " + (dir / "data").string() + " --log " +
                                             (dir / "log.txt").string() + " " + args + " --dump-store",
                                         "/dev/null");
-        return {run.Last("exit"), run.Store(), ReadText(dir / "log.txt"), run.exitCode,
-                static_cast<int>(run.Events("level_end").size())};
+        const auto ends = run.Events("level_end");
+        return {run.Last("exit"), run.Store(), ReadText(dir / "log.txt"), run.exitCode, static_cast<int>(ends.size()),
+                ends};
     }
     static int Count(const std::string& text, const std::string& what) {
         int n = 0;
@@ -96,6 +100,21 @@ TEST_F(ShopRun, TheShoppingBotSpendsOnUpgradesAndAGunAndStillWins) {
     const int selected = r.store["SelectedWeaponLevel"].asInt();
     ASSERT_GE(selected, 1) << "a gun was bought and selected";
     EXPECT_EQ(r.store[std::to_string(selected - 1) + "open"].asInt(), 1);
+    for (const JsonValue& end : r.levelEndLines) EXPECT_EQ(end["chest_hits"].asInt(), 0) << "no chest mode, no chest";
+}
+
+TEST_F(ShopRun, InChestModeTheBotBurstsEachLevelsChestAndStillWins) {
+    {
+        std::ofstream(dir / "remote.json") << R"({"chestOn": true})";
+    }
+    Outcome r = Play("--bot --levels 3 --remote " + (dir / "remote.json").string());
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.levelEnds, 3);
+    for (const JsonValue& end : r.levelEndLines) {
+        EXPECT_EQ(end["result"].asString(), "win") << end["scene"].asString();
+        EXPECT_TRUE(end["chest_opened"].asBool()) << end["scene"].asString();
+    }
+    EXPECT_EQ(r.store["playerWeapon"].asInt(), 0) << "a chest gives nothing by itself";
 }
 
 }  // namespace
