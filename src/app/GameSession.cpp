@@ -19,6 +19,7 @@
 #include "platform/machine_output.h"
 #include "platform/material.h"
 #include "platform/physics.h"
+#include "platform/quality.h"
 #include "platform/remote.h"
 #include "platform/render.h"
 #include "platform/resources.h"
@@ -152,6 +153,9 @@ bool GameSession::Boot(int framesToLevel) {
         AttributionService().Open(dataDir_ + "/attribution.jsonl");
     }
     Random::Seed(o.seed);
+    // The quality table is read once, now, rather than when the loading panel first picks a
+    // level in the middle of the first scene.
+    QualitySettings::levelCount();
     Screen::width = o.width;
     Screen::height = o.height;
     DeviceInfo::Get().SetScreenSize(o.width, o.height);

@@ -137,6 +137,18 @@ int PhysicsWorld::bodyCount() const {
 }
 int PhysicsWorld::triggerPairCount() const { return static_cast<int>(impl_->prevPairs.size()); }
 
+void PhysicsWorld::Prepare(Collider* c) {
+    if (c->proxy_) return;
+    auto* p = new ColliderProxy();
+    p->owner_world = this;
+    p->c = c;
+    p->t = c->transform();
+    p->id = c->instanceId();
+    p->allIndex = static_cast<uint32_t>(impl_->all.size());
+    impl_->all.push_back(p);
+    c->proxy_ = p;
+}
+
 void PhysicsWorld::Add(Collider* c) {
     ColliderProxy* p = c->proxy_;
     if (!p) {
@@ -261,6 +273,9 @@ void PhysicsWorld::ApplyTorqueImpulse(Rigidbody* rb, const Vector3& angular, boo
 
 Collider::~Collider() {
     if (proxy_) proxy_->owner_world->Remove(this, true);
+}
+void Collider::Awake() {
+    if (World* w = gameObject()->world()) w->Get<PhysicsWorld>().Prepare(this);
 }
 void Collider::OnEnable() {
     if (World* w = gameObject()->world()) w->Get<PhysicsWorld>().Add(this);

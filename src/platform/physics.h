@@ -121,6 +121,7 @@ public:
     // World-space bounding box; empty (size 0 at the transform) while not registered.
     Bounds bounds() const;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -286,6 +287,8 @@ public:
     int triggerPairCount() const;
 
     // Component registration (Collider/Rigidbody/CharacterJoint call these).
+    // Prepare makes the collider's record (at Awake) so that enabling it later allocates nothing.
+    void Prepare(Collider* c);
     void Add(Collider* c);
     void Remove(Collider* c, bool destroying);
     void Add(Rigidbody* rb);

@@ -437,16 +437,41 @@ bool World::LoadSceneNow(std::string_view nameIn) {
 
 namespace {
 
+// Originals to their copies, for one Instantiate: a flat list sorted once the tree is copied.
+// The lists are kept between calls (one per nesting depth), so copying allocates no map nodes.
 struct CloneMap {
-    std::unordered_map<const Object*, Object*> map;
+    using Entry = std::pair<const Object*, Object*>;
+    std::vector<Entry>& map;
+    void Add(const Object* from, Object* to) { map.emplace_back(from, to); }
+    void Seal() { std::sort(map.begin(), map.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; }); }
+    Object* Find(const Object* from) const {
+        auto it = std::lower_bound(map.begin(), map.end(), from, [](const Entry& e, const Object* k) { return e.first < k; });
+        return it != map.end() && it->first == from ? it->second : nullptr;
+    }
+};
+
+class CloneScratch {
+public:
+    CloneScratch() {
+        if (depth_ == lists_.size()) lists_.emplace_back();
+        list_ = &lists_[depth_++];
+        list_->clear();
+    }
+    ~CloneScratch() { --depth_; }
+    std::vector<CloneMap::Entry>& list() { return *list_; }
+
+private:
+    static inline std::vector<std::vector<CloneMap::Entry>> lists_;
+    static inline size_t depth_ = 0;
+    std::vector<CloneMap::Entry>* list_;
 };
 
 GameObject* CloneNode(World& w, const GameObject* src, Transform* parent, CloneMap& cm, bool isRoot) {
     GameObject* dst = w.CreateObject(isRoot ? src->name + "(Clone)" : src->name);
     dst->tag = src->tag;
     dst->layer = src->layer;
-    cm.map[src] = dst;
-    cm.map[src->transform()] = dst->transform();
+    cm.Add(src, dst);
+    cm.Add(src->transform(), dst->transform());
     Transform* t = dst->transform();
     if (parent) t->SetParent(parent, false);
     t->SetLocalPosition(src->transform()->localPosition());
@@ -463,17 +488,15 @@ GameObject* CloneNode(World& w, const GameObject* src, Transform* parent, CloneM
         Component* nc = dst->AddComponent(*ti);
         ti->ForEachField([&](const FieldInfo& f) { f.copy(f.addr(nc), f.addr(const_cast<Component*>(c.get()))); });
         if (!c->enabled()) nc->SetEnabled(false);
-        cm.map[c.get()] = nc;
+        cm.Add(c.get(), nc);
     }
     for (Transform* ch : src->transform()->children()) CloneNode(w, ch->gameObject(), t, cm, false);
     return dst;
 }
 
 void RemapRef(RefBase* r, const CloneMap& cm) {
-    if (Object* o = r->object()) {
-        auto it = cm.map.find(o);
-        if (it != cm.map.end()) r->Reset(it->second);
-    }
+    if (Object* o = r->object())
+        if (Object* copy = cm.Find(o)) r->Reset(copy);
 }
 
 void RemapRefs(const CloneMap& cm) {
@@ -502,9 +525,11 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
         return nullptr;
     }
     World& w = *World::current();
-    CloneMap cm;
+    CloneScratch scratch;
+    CloneMap cm{scratch.list()};
     w.BeginBatch();
     GameObject* root = CloneNode(w, original, parent, cm, true);
+    cm.Seal();
     RemapRefs(cm);
     w.EndBatch();
     return root;
@@ -517,9 +542,11 @@ GameObject* Instantiate(const GameObject* original, const Vector3& position, con
         return nullptr;
     }
     World& w = *World::current();
-    CloneMap cm;
+    CloneScratch scratch;
+    CloneMap cm{scratch.list()};
     w.BeginBatch();
     GameObject* root = CloneNode(w, original, parent, cm, true);
+    cm.Seal();
     root->transform()->SetPositionAndRotation(position, rotation);
     RemapRefs(cm);
     w.EndBatch();

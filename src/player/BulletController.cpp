@@ -12,6 +12,7 @@
 #include "enemy/ShieldEnemyController.h"
 #include "enemy/ShieldPatrolEnemyController.h"
 #include "final/FinalTargetController.h"
+#include "platform/instance_ring.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/services.h"
@@ -28,7 +29,15 @@ REFLECT(BulletController, "BulletController") {
     REFLECT_METHODS(SetActiveFalse);
 }
 
-void BulletController::Awake() { _playerController = world()->FindObjectOfType<Player::PlayerController>(); }
+void BulletController::Awake() {
+    _playerController = world()->FindObjectOfType<Player::PlayerController>();
+    // Holes and cylinder hit effects come from rings made with the level (the first bullet of
+    // the pool makes them), so a running level allocates nothing for them.
+    auto& rings = world()->Get<InstanceRings>();
+    if (_bulletHolePrefab) rings.Prepare(_bulletHolePrefab.get(), kHoleRing);
+    if (_playerController && _playerController->silindirHitParticle)
+        rings.Prepare(_playerController->silindirHitParticle.get(), kHitEffectRing);
+}
 
 void BulletController::OnDisable() { fireON = false; }
 
@@ -91,9 +100,7 @@ void BulletController::Update() {
 GameObject* BulletController::MakeHole(const Vector3& point, const Vector3& normal, Transform* onto) {
     if (!_bulletHolePrefab) return nullptr;
     const Quaternion facing = normal.sqrMagnitude() > 0.0f ? Quaternion::LookRotation(normal) : Quaternion::identity();
-    GameObject* hole = Instantiate(_bulletHolePrefab.get(), point, facing);
-    if (hole && onto) hole->transform()->SetParent(onto, true);
-    return hole;
+    return world()->Get<InstanceRings>().Take(_bulletHolePrefab.get(), point, facing, onto);
 }
 
 void BulletController::WallHoleControl() {
@@ -118,8 +125,8 @@ void BulletController::WallHoleControl() {
     } else if (obj->CompareTag(Tags::Silindir)) {
         Haptics::Get().Play(HapticType::Medium);
         if (_playerController && _playerController->silindirHitParticle) {
-            if (GameObject* fx = Instantiate(_playerController->silindirHitParticle.get(), hit->point,
-                                             Quaternion::identity())) {
+            if (GameObject* fx = world()->Get<InstanceRings>().Take(_playerController->silindirHitParticle.get(),
+                                                                    hit->point, Quaternion::identity())) {
                 if (auto* ps = fx->GetComponent<ParticleSystem>()) ps->Play();
                 // The effect owns its own timer: this bullet is switched off right below, which
                 // would end a sequence it owned.

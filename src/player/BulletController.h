@@ -44,6 +44,10 @@ public:
     static constexpr float kRayLength = 3.5f;
     static constexpr float kRange = 40.0f;  // z travel after which a soldier's bullet retires
     static constexpr int kHolesToBreakWall = 10;
+    // Ready copies of the bullet hole and of the cylinder hit effect per level; past that many
+    // the oldest is moved to the new place.
+    static constexpr int kHoleRing = 256;
+    static constexpr int kHitEffectRing = 24;
 
     void Awake() override;
     void Update() override;

@@ -89,6 +89,11 @@ void SetMainTexture(MeshRenderer* renderer, const std::shared_ptr<Texture>& text
     if (renderer && texture) renderer->material()->mainTexture = texture;
 }
 
+MeshRenderer* FeverRenderer(GameObject* fever) {
+    MeshRenderer* r = fever->GetComponent<MeshRenderer>();
+    return r ? r : fever->GetComponentInChildren<MeshRenderer>(true);
+}
+
 }  // namespace
 
 Transform* PlayerController::WeaponRoot(int tier) const {
@@ -176,6 +181,15 @@ void PlayerController::AdjustWeaponMaterial(int skin) {
         return k >= 0 && k < static_cast<int>(_skinButtonArray.size()) ? _skinButtonArray[static_cast<size_t>(k)].get()
                                                                        : nullptr;
     };
+    // Every gun gets its own materials at the first call (the soldier's Start), so a skin put
+    // on in the middle of a run, by a cylinder's gun, copies nothing then.
+    for (const auto& root : _weapons)
+        if (root)
+            for (int i = 1; i < root->childCount(); ++i)
+                if (auto* r = root->GetChild(i)->gameObject()->GetComponent<MeshRenderer>()) r->material();
+    for (const auto& fever : _feverWeapons)
+        if (fever)
+            if (MeshRenderer* r = FeverRenderer(fever.get())) r->material();
     if (const Shop::SkinButton* tiers = button(skin)) {
         for (int t = 0; t < static_cast<int>(_weapons.size()); ++t) {
             Transform* root = WeaponRoot(t);
@@ -191,9 +205,7 @@ void PlayerController::AdjustWeaponMaterial(int skin) {
         for (int i = 0; i < static_cast<int>(_feverWeapons.size()); ++i) {
             GameObject* fever = _feverWeapons[static_cast<size_t>(i)].get();
             if (!fever) continue;
-            MeshRenderer* r = fever->GetComponent<MeshRenderer>();
-            if (!r) r = fever->GetComponentInChildren<MeshRenderer>(true);
-            SetMainTexture(r, SkinTexture(saved, i + 3));
+            SetMainTexture(FeverRenderer(fever), SkinTexture(saved, i + 3));
         }
     }
 }

@@ -274,6 +274,15 @@ TEST_F(SceneTest, FindObjectsOfTypeSeesEveryChangeBetweenQueries) {
     GameObject* copy = Instantiate(b);
     copy->GetComponent<Recorder>()->label = "b2";
     EXPECT_EQ(labels(), "b c b2 ");
+    // Lists keep creation order: a component added to an older object comes before the
+    // components of the objects made after it, whether the list catches up with a few
+    // additions or is rebuilt after thousands.
+    GameObject* bObj = world.Find("b");
+    bObj->AddComponent<Recorder>()->label = "b+";
+    EXPECT_EQ(labels(), "b b+ c b2 ");
+    for (int i = 0; i < 5000; ++i) GameObject::Create("filler", &world);
+    world.Find("c")->AddComponent<Recorder>()->label = "c+";
+    EXPECT_EQ(labels(), "b b+ c c+ b2 ");
 }
 
 TEST_F(SceneTest, TransformWorldPoseFollowsParents) {

@@ -1,0 +1,41 @@
+// Rings of ready copies of a prefab, per world, for what appears over and over during play
+// (bullet holes, hit effects): Prepare makes the copies up front, switched off; Take hands them
+// out in turn, placed, parented and switched on, so a running level allocates nothing for them.
+// When every copy is out, the one handed out longest ago is taken back and moved (it is
+// switched off and on again, so its routines stop and its effects start afresh). A copy that
+// was destroyed (with a parent it was put on) is made again. Take from a prefab that was never
+// prepared makes a plain new copy, as Instantiate does. A scene switch empties the rings.
+#pragma once
+
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace eng {
+
+class InstanceRings final : public WorldSystem {
+public:
+    explicit InstanceRings(World& w) : world_(w) {}
+
+    // Makes `count` copies of `prefab` for this scene (once; later calls with the same prefab do
+    // nothing).
+    void Prepare(const GameObject* prefab, int count);
+    // A copy of `prefab` at the world pose, a child of `parent` (world pose kept) when given.
+    GameObject* Take(const GameObject* prefab, const Vector3& position, const Quaternion& rotation,
+                     Transform* parent = nullptr);
+    // The copies ready or out for `prefab` (0 when it was never prepared).
+    int size(const GameObject* prefab) const;
+
+    void OnSceneUnload() override { rings_.clear(); }
+
+private:
+    struct Ring {
+        const GameObject* prefab;
+        std::vector<Ref<GameObject>> copies;
+        size_t next = 0;
+    };
+    World& world_;
+    std::vector<Ring> rings_;
+};
+
+}  // namespace eng
