@@ -7,8 +7,10 @@ enemies with their riot shields, and their models, animator controllers, clips a
 
 Writes:
   models/riot_shield.json                   the riot shield: a tall panel with a visor window
+  models/riot_shield_broken.json            the same shot to pieces: split, askew, cracked
   models/enemy_shield_soldier.json          the riot soldier: navy uniform, helmet, the shield
-                                            on a mount before his chest ("ShieldMount/Shield")
+                                            on a mount before his chest ("ShieldMount/Shield",
+                                            its "Whole" and "Broken" versions below it)
   animations/enemy_shield.controller.json   Guard, Walk, Open (shield swung aside), Fire, APose
   animations/enemy_shield_*.clip.json
   resources/Enemies/ShieldEnemy.json        standing shield enemy (ShieldEnemyController)
@@ -19,7 +21,8 @@ Writes:
   resources/Enemies/RopeEnemySag.json, RopeEnemySol.json   the rope enemy and his rope set-up
   models/scout_tower*.json, animations/enemy_scout*.json,
   resources/Enemies/ScoutTower.json         a lookout with a scout, its charge and two barrels
-  models/enemy_boss.json, animations/enemy_boss*.json,
+  models/enemy_boss.json, animations/enemy_boss*.json (idle, strike, win, death, two hit reactions
+                                            and the hurt stance they leave him in),
   resources/Enemies/Boss.json               the boss: a giant with a sledgehammer
   resources/Enemies/BossSection.json        the boss or, by remote "hardFail", two soldiers
 
@@ -69,6 +72,40 @@ def riot_shield():
     ]}
 
 
+def riot_shield_broken():
+    """The shield shot to pieces: the panel split along a jagged crack, the lower half knocked
+    askew, the window starred with cracks and a corner missing; the same size and centre as the
+    whole shield, so it takes its place when the shield flies off."""
+    w, h, t = SHIELD_W, SHIELD_H, SHIELD_T
+    crack = "#0d0f12"
+    top_h, low_h = h * 0.5, h * 0.4
+    return {"children": [
+        # The upper half, tilted a little on the crack.
+        group("Upper", pos=(-0.01, h / 4, 0), rot=(0, 0, 4), children=[
+            bevel("Panel", (0, 0, 0), (w, top_h, t), SHIELD["panel"], amount=0.12),
+            box("Window", (0, 0.05, t / 2 + 0.004), (w * 0.72, h * 0.26, 0.01), "#d6ecfa"),
+            box("CrackA", (-0.06, 0.06, t / 2 + 0.012), (0.3, 0.014, 0.01), crack, rot=(0, 0, 38)),
+            box("CrackB", (0.08, 0.03, t / 2 + 0.012), (0.24, 0.014, 0.01), crack, rot=(0, 0, -52)),
+            box("CrackC", (0.0, 0.1, t / 2 + 0.012), (0.2, 0.012, 0.01), crack, rot=(0, 0, 5)),
+            box("RimTop", (0, top_h / 2 - 0.02, 0), (w + 0.02, 0.05, t + 0.02), SHIELD["rim"]),
+            box("RimL", (-w / 2, 0, 0), (0.04, top_h, t + 0.02), SHIELD["rim"]),
+            box("Grip", (0, -top_h / 2 + 0.08, -t / 2 - 0.05), (0.06, 0.2, 0.06), SHIELD["grip"]),
+        ]),
+        # The lower half, knocked askew and missing its left corner.
+        group("Lower", pos=(0.05, -h / 4 - 0.06, 0.01), rot=(6, 0, -9), children=[
+            bevel("Panel", (0.06, 0, 0), (w - 0.12, low_h, t), SHIELD["panel"], amount=0.12),
+            box("Stripe", (0.06, 0.1, t / 2 + 0.004), (w * 0.8, 0.09, 0.01), SHIELD["stripe"]),
+            box("StripeLow", (0.06, -0.04, t / 2 + 0.004), (w * 0.8, 0.03, 0.01), SHIELD["stripe"]),
+            box("Crack", (0.12, 0.0, t / 2 + 0.012), (0.22, 0.014, 0.01), crack, rot=(0, 0, 60)),
+            box("RimBottom", (0.06, -low_h / 2 + 0.02, 0), (w - 0.1, 0.05, t + 0.02), SHIELD["rim"]),
+            box("RimR", (w / 2, 0, 0), (0.04, low_h, t + 0.02), SHIELD["rim"]),
+        ]),
+        # Shards of the missing corner, still hanging on.
+        box("ShardA", (-w / 2 + 0.06, -h / 4 + 0.02, 0.02), (0.1, 0.14, t), SHIELD["panel"], rot=(10, 20, 35)),
+        box("ShardB", (-w / 2 + 0.14, -h / 4 - 0.12, 0.03), (0.08, 0.09, t), SHIELD["window"], rot=(-15, 10, -25)),
+    ]}
+
+
 def find(node, path):
     for name in path.split("/"):
         node = next(c for c in node["children"] if c["name"] == name)
@@ -97,8 +134,10 @@ def shield_soldier():
     find(m, BONES["Head"] + "/Helmet")["active"] = True
     spine = find(m, BONES["Spine"])
     shield = riot_shield()
+    # The shield as carried, and shot to pieces (shown once it flies off broken).
     spine["children"].append(group("ShieldMount", pos=MOUNT_CLOSED[0], children=[
-        group("Shield", children=shield["children"])]))
+        group("Shield", children=[group("Whole", children=shield["children"]),
+                                  group("Broken", children=riot_shield_broken()["children"], active=False)])]))
     return m
 
 
@@ -228,7 +267,9 @@ def shield_prefab(name, controller, comment, owner_field):
         component("Rigidbody", {"mass": 4.0, "isKinematic": True, "useGravity": False, "drag": 0.1,
                                 "angularDrag": 0.4}),
         component("BoxCollider", {"size": [SHIELD_W + 0.04, SHIELD_H, SHIELD_T + 0.04]}),
-        component("ShieldControl", {owner_field: {"ref": ENEMY}}),
+        component("ShieldControl", {owner_field: {"ref": ENEMY},
+                                    "_wholeShield": {"ref": MODEL, "path": SHIELD_PATH + "/Whole"},
+                                    "_brokenShield": {"ref": MODEL, "path": SHIELD_PATH + "/Broken"}}),
     ]}
     overrides = [bone_override(b) for b in BONES] + weapon_overrides() + [shield_override]
     fields = body_fields({"_enemyShield": {"ref": MODEL, "path": SHIELD_PATH}})
@@ -722,6 +763,34 @@ def boss_idle():
                 comment="The boss waits, hammer on his shoulder, breathing heavily.")
 
 
+# His hammer hold, shared by the idle and the hit reactions.
+BOSS_HOLD = {"UpperArmR": ("abs", (-20, -10, 10)), "LowerArmR": ("abs", (-50, 0, 0)),
+             "UpperArmL": ("abs", (-10, 10, -15)), "LowerArmL": ("abs", (-30, 0, 0))}
+
+
+def boss_flinch(side):
+    """A bullet hits him: he is knocked back and twisted to one side (1: his left, 2: his right)
+    and straightens up again, hurt."""
+    s = 1 if side == 1 else -1
+    rest = dict(BOSS_HOLD, Spine=(6, 0, 0), Head=(-6, 0, 0), UpperLegL=(-8, 0, -6), UpperLegR=(-8, 0, 6))
+    jolt = dict(BOSS_HOLD, Spine=(-16, 14 * s, 10 * s), Head=(-22, 18 * s, 0), UpperLegL=(-2, 0, -8),
+                UpperLegR=(-14, 0, 8), UpperArmL=("abs", (-40, 25, -35 * s)))
+    hurt = dict(BOSS_HOLD, Spine=(12, 6 * s, 4 * s), Head=(4, 8 * s, 0), UpperLegL=(-10, 0, -6),
+                UpperLegR=(-10, 0, 6))
+    return clip(0.5, [(0.0, rest), (0.09, jolt), (0.5, hurt)], loop=False, ease=0.5,
+                hips=[(0, (0, -0.03, 0)), (0.09, (0.04 * s, -0.02, -0.14)), (0.5, (0, -0.07, -0.05))],
+                comment="Hit reaction %d: knocked back and twisted to his %s, then hunched and hurt." % (
+                    side, "left" if side == 1 else "right"))
+
+
+def boss_hurt():
+    a = dict(BOSS_HOLD, Spine=(12, 0, 0), Head=(4, 0, 0), UpperLegL=(-10, 0, -6), UpperLegR=(-10, 0, 6))
+    b = dict(BOSS_HOLD, Spine=(15, 0, 0), Head=(6, 0, 0), UpperLegL=(-10, 0, -6), UpperLegR=(-10, 0, 6))
+    return clip(1.4, [(0.0, a), (0.7, b), (1.4, a)], hips=[(0, (0, -0.07, -0.05)), (0.7, (0, -0.09, -0.05)),
+                                                          (1.4, (0, -0.07, -0.05))],
+                comment="Wounded: hunched over his hammer, breathing hard.")
+
+
 def boss_strike():
     up = {"UpperArmR": ("abs", (-170, 0, 0)), "LowerArmR": ("abs", (-40, 0, 0)),
           "UpperArmL": ("abs", (-160, 0, 0)), "LowerArmL": ("abs", (-40, 0, 0)), "Spine": (-18, 0, 0),
@@ -771,8 +840,9 @@ def boss_controller():
         return d
     return {
         "_comment": "The boss: Hit strikes (set every frame while the soldier is within 12 m; the strike's event "
-                    "calls HitPlayerControl), Win roars after a landed strike, Death topples him; BossHit (1 or 2) "
-                    "is set by every hit.",
+                    "calls HitPlayerControl), Win roars after a landed strike, Death topples him. BossHit (1 or 2, "
+                    "drawn at every hit) picks his hit reaction: Flinch1 or Flinch2, after which he stands hurt "
+                    "(Hurt1, Hurt2) until a hit draws the other number, which flinches him the other way.",
         "parameters": [
             {"name": "Hit", "type": "trigger"},
             {"name": "Win", "type": "trigger"},
@@ -784,13 +854,29 @@ def boss_controller():
             {"name": "Strike", "clip": "enemy_boss_strike"},
             {"name": "Win", "clip": "enemy_boss_win"},
             {"name": "Death", "clip": "enemy_boss_death"},
+            {"name": "Flinch1", "clip": "enemy_boss_hit1"},
+            {"name": "Flinch2", "clip": "enemy_boss_hit2"},
+            {"name": "Hurt1", "clip": "enemy_boss_hurt"},
+            {"name": "Hurt2", "clip": "enemy_boss_hurt"},
         ],
         "defaultState": "Idle",
         "transitions": [
             t("Any State", "Death", 0.1, [{"parameter": "Death", "mode": "If"}]),
             t("Any State", "Win", 0.2, [{"parameter": "Win", "mode": "If"}]),
-            t("Idle", "Strike", 0.1, [{"parameter": "Hit", "mode": "If"}]),
-            t("Strike", "Idle", 0.1, hasExitTime=True, exitTime=1),
+        ] + [t(s, "Strike", 0.1, [{"parameter": "Hit", "mode": "If"}]) for s in ("Idle", "Hurt1", "Hurt2")] + [
+            # After a strike he stands as he stood before it.
+            t("Strike", "Idle", 0.1, [{"parameter": "BossHit", "mode": "Equals", "threshold": 0}], hasExitTime=True,
+              exitTime=1),
+            t("Strike", "Hurt1", 0.1, [{"parameter": "BossHit", "mode": "Equals", "threshold": 1}], hasExitTime=True,
+              exitTime=1),
+            t("Strike", "Hurt2", 0.1, [{"parameter": "BossHit", "mode": "Equals", "threshold": 2}], hasExitTime=True,
+              exitTime=1),
+            t("Idle", "Flinch1", 0.05, [{"parameter": "BossHit", "mode": "Equals", "threshold": 1}]),
+            t("Idle", "Flinch2", 0.05, [{"parameter": "BossHit", "mode": "Equals", "threshold": 2}]),
+            t("Hurt1", "Flinch2", 0.05, [{"parameter": "BossHit", "mode": "Equals", "threshold": 2}]),
+            t("Hurt2", "Flinch1", 0.05, [{"parameter": "BossHit", "mode": "Equals", "threshold": 1}]),
+            t("Flinch1", "Hurt1", 0.15, hasExitTime=True, exitTime=1),
+            t("Flinch2", "Hurt2", 0.15, hasExitTime=True, exitTime=1),
         ],
     }
 
@@ -843,6 +929,7 @@ def boss_section():
 def all_files():
     return {
         "models/riot_shield.json": riot_shield(),
+        "models/riot_shield_broken.json": riot_shield_broken(),
         "models/enemy_shield_soldier.json": shield_soldier(),
         "animations/enemy_shield.controller.json": shield_controller(),
         "animations/enemy_shield_guard.clip.json": shield_guard(),
@@ -891,6 +978,9 @@ def all_files():
         "animations/enemy_boss_strike.clip.json": boss_strike(),
         "animations/enemy_boss_win.clip.json": boss_win(),
         "animations/enemy_boss_death.clip.json": boss_death(),
+        "animations/enemy_boss_hit1.clip.json": boss_flinch(1),
+        "animations/enemy_boss_hit2.clip.json": boss_flinch(2),
+        "animations/enemy_boss_hurt.clip.json": boss_hurt(),
         "resources/Enemies/Boss.json": boss_prefab(),
         "resources/Enemies/BossSection.json": boss_section(),
     }

@@ -1,7 +1,8 @@
 // How the bot fights the enemy kinds that a lane alone does not beat: it lines up with a rope
 // enemy once he has slid onto his post, with a trench enemy only while he leans out of his
 // sandbags (hidden, he is not worth a step), with a scout tower's charge until it blows, and
-// with the boss while he stands (he falls to the bullets before his hammer reaches).
+// with the boss while he is still out of his swing's range: a person shoots the giant down
+// from afar, and if he still stands once his hammer can reach, steers wide of him instead.
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -28,6 +29,11 @@ constexpr float kTrenchValue = 12.0f;
 constexpr float kBossValue = 18.0f;
 constexpr float kTowerValue = 24.0f;  // one bullet on the charge, before the scout sees him
 constexpr float kHalfWidth = 0.35f;  // a standing enemy's hull
+// The boss swings from 12 m and his hammer lands 0.75 s later; from a little before that the
+// lanes within his reach (and a margin) are shunned, the nearer to him the more.
+constexpr float kBossSwing = Enemy::BossController::kStrikeDistance + 2.0f;
+constexpr float kBossBerth = Enemy::BossController::kReach + 0.6f;
+constexpr float kBossKeepAway = 60.0f;  // more than any pickup or enemy is worth
 }  // namespace
 
 void Bot::SurveyEnemyKinds(World& world) {
@@ -75,6 +81,15 @@ void Bot::ScoreEnemyKinds(World& world, float z, float* scores, int lanes) {
             if (boss->_died) continue;
             x = boss->transform()->position().x;
             value = kBossValue;
+            const float dz = boss->transform()->position().z - z;
+            if (dz < kBossSwing && dz > -Enemy::BossController::kReach) {
+                for (int i = 0; i < lanes; ++i) {
+                    const float lx = Track::kLeftBound + (Track::kRightBound - Track::kLeftBound) * i / (lanes - 1);
+                    const float d = std::fabs(lx - x);
+                    if (d < kBossBerth) scores[i] -= kBossKeepAway * (1.0f - d / kBossBerth);
+                }
+                continue;
+            }
         } else if (auto* tower = dynamic_cast<Enemy::ScoutTowerController*>(c)) {
             if (tower->_died) continue;
             x = tower->transform()->position().x;

@@ -58,11 +58,9 @@ void BossController::HitPlayerControl() {
 
 void BossController::OnHit(int damage, eng::Vector3 bulletForward) {
     if (_died) return;
-    eng::Haptics::Get().Play(eng::HapticType::Medium);
+    // Which of his two hit reactions the animator plays.
     if (_anim) _anim->SetInteger("BossHit", eng::Random::Range(1, 3));
-    _health -= damage;
-    Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_);
-    if (_health <= 0) Die();
+    if (Body::Hurt(*this, damage, eng::HapticType::Medium, _healthText.get(), _healthFill.get(), fullHealth_)) Die();
 }
 
 void BossController::Die() {

@@ -15,8 +15,6 @@
 #include "player/BulletController.h"
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
-#include "ui/LeaderBoard.h"
-#include "ui/NotificationManager.h"
 #include "ui/UIManager.h"
 
 namespace Tolvane::Enemy {
@@ -97,23 +95,14 @@ void RopeEnemyController::Fire() {
 
 void RopeEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
     if (died) return;
-    eng::Haptics::Get().Play(eng::HapticType::Medium);
-    _health -= damage;
-    Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_);
-    if (_health <= 0) Die();
+    if (Body::Hurt(*this, damage, eng::HapticType::Medium, _healthText.get(), _healthFill.get(), fullHealth_)) Die();
 }
 
 void RopeEnemyController::Die() {
-    if (LeaderBoard* board = LeaderBoard::Instance.get()) ++board->manKilledAmount;
-    CountKill(KillKind::Rope);
-    if (_anim) _anim->SetTrigger("APose");
     Body::SetActive(_healthUI, false);
     // He falls where he hangs: the slide stops with him.
     if (eng::Transform* root = _rootObject.get()) eng::Tweens::Kill(static_cast<eng::Object*>(root));
-    ToggleRagdoll(true);
-    Body::Fling(_ragdollBodies, transform()->forward() * -1.0f);
-    ThrowWeapon();
-    if (UI::NotificationManager* n = UI::NotificationManager::Instance.get()) n->OpenNotification();
+    Body::ShotDown(*this, KillKind::Rope, _anim.get(), _ragdollBodies, transform()->forward() * -1.0f, nullptr);
     if (finishGame) {
         if (Player::PlayerController* player = _playerController.get()) {
             if (player->_anim) player->_anim->SetBool("Run", false);
@@ -122,13 +111,11 @@ void RopeEnemyController::Die() {
         if (Manager::UIManager* ui = Manager::UIManager::Instance.get()) ui->OpenWinUI();
     }
     if (level == 1) Body::SetActive(_rope, false);
-    StartRoutine(Body::SettleCorpse(&_ragdollBodies, nullptr));
 }
 
 void RopeEnemyController::ToggleRagdoll(bool state) {
     died = state;
-    Body::Enable(_dummyColl, !state);
-    Body::Enable(_anim, !state);
+    Body::SetStanding(!state, {_dummyColl.get()}, _anim.get(), nullptr);
     Body::SetFallen(_ragdollBodies, nullptr, state);
     Body::LinkLimbs(_ragdollColliders, this);
 }

@@ -2,10 +2,10 @@
 
 #include "boot/object_tags.h"
 #include "enemy/EnemyHpManager.h"
+#include "enemy/ShieldControl.h"
 #include "enemy/enemy_body.h"
 #include "enemy/kill_kinds.h"
 #include "platform/animator.h"
-#include "platform/layers.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/services.h"
@@ -13,8 +13,6 @@
 #include "player/BulletController.h"
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
-#include "ui/LeaderBoard.h"
-#include "ui/NotificationManager.h"
 
 namespace Tolvane::Enemy {
 
@@ -30,18 +28,13 @@ void ShieldEnemyController::Start() {
     Body::CollectRagdoll(_mainBone.get(), _ragdollBodies, _ragdollColliders);
     ToggleRagdoll(false);
 
-    if (eng::GameObject* shield = _enemyShield.get()) {
-        auto* collider = shield->GetComponent<eng::Collider>();
-        if (collider) collider->SetEnabled(true);
-        Body::Remove(_ragdollBodies, static_cast<const eng::Rigidbody*>(shield->GetComponent<eng::Rigidbody>()));
-        Body::Remove(_ragdollColliders, static_cast<const eng::Collider*>(collider));
-    }
+    if (ShieldControl* shield = ShieldControl::Of(_enemyShield)) shield->Hold(_ragdollBodies, _ragdollColliders);
 
     if (world()) _playerController = world()->FindObjectOfType<Player::PlayerController>();
     Body::SetActive(_healthUI, false);
     if (EnemyHpManager* hp = EnemyHpManager::Instance.get()) _health = hp->GetHpEnemy(_enemyType, _finalEnemy);
     fullHealth_ = _health;
-    ShowHealth();
+    Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_);
 }
 
 void ShieldEnemyController::Update() {
@@ -78,10 +71,7 @@ void ShieldEnemyController::Fire() {
 void ShieldEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
     if (died) return;
     eng::Log::Write("Kalkanliya carpti");
-    eng::Haptics::Get().Play(eng::HapticType::Medium);
-    _health -= damage;
-    ShowHealth();
-    if (_health <= 0) {
+    if (Body::Hurt(*this, damage, eng::HapticType::Medium, _healthText.get(), _healthFill.get(), fullHealth_)) {
         Die();
         return;
     }
@@ -95,52 +85,27 @@ void ShieldEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
     }
 }
 
-// The shield leaves his hands where it is and tumbles away. It falls as debris (it would drop
-// through the road on the enemy layer); bullets then pass it and hit the body behind.
+// The shield leaves his hands where it is and tumbles away, whole; bullets then pass it and
+// hit the body behind.
 void ShieldEnemyController::ThrowShield() {
-    eng::GameObject* shield = _enemyShield.get();
-    if (!shield) return;
-    shield->transform()->SetParent(nullptr, true);
-    shield->layer = eng::Layers::NameToLayer("Debris");
-    auto* body = shield->GetComponent<eng::Rigidbody>();
-    if (auto* collider = shield->GetComponent<eng::Collider>()) collider->SetEnabled(true);
-    if (body) {
-        body->useGravity = true;
-        body->isKinematic = false;
-        body->AddForce(eng::Vector3(eng::Random::Range(-5.0f, 5.0f), eng::Random::Range(3.0f, 7.0f),
-                                    eng::Random::Range(-2.0f, 2.0f)),
-                       eng::ForceMode::Impulse);
-        body->AddTorque(eng::Vector3(eng::Random::Range(-20.0f, 20.0f), eng::Random::Range(-10.0f, 10.0f),
-                                     eng::Random::Range(-20.0f, 20.0f)),
-                        eng::ForceMode::Impulse);
-        Body::Remove(_ragdollBodies, static_cast<const eng::Rigidbody*>(body));
-    }
+    if (ShieldControl* shield = ShieldControl::Of(_enemyShield))
+        shield->Throw(eng::Vector3(eng::Random::Range(-5.0f, 5.0f), eng::Random::Range(3.0f, 7.0f),
+                                   eng::Random::Range(-2.0f, 2.0f)),
+                      false, _ragdollBodies);
 }
 
 void ShieldEnemyController::Die() {
     if (died) return;
     died = true;
-    if (LeaderBoard* board = LeaderBoard::Instance.get()) ++board->manKilledAmount;
-    CountKill(KillKind::Shield);
     Body::SetActive(_healthUI, false);
-    if (_anim) _anim->SetTrigger("APose");
-    ToggleRagdoll(true);
-    Body::Fling(_ragdollBodies, transform()->forward());
     if (!shieldForce) ThrowShield();
-    ThrowWeapon();
-    if (UI::NotificationManager* n = UI::NotificationManager::Instance.get()) n->OpenNotification();
-    StartRoutine(Body::SettleCorpse(&_ragdollBodies, &_ragdollColliders));
+    Body::ShotDown(*this, KillKind::Shield, _anim.get(), _ragdollBodies, transform()->forward(), &_ragdollColliders);
 }
 
 void ShieldEnemyController::ToggleRagdoll(bool state) {
     died = state;
-    Body::Enable(_dummyColl, !state);
-    Body::Enable(_meshColider, !state);
-    Body::Enable(_anim, !state);
-    Body::SetActive(_standingShadow, !state);
+    Body::SetStanding(!state, {_dummyColl.get(), _meshColider.get()}, _anim.get(), _standingShadow.get());
     Body::SetFallen(_ragdollBodies, &_ragdollColliders, state);
 }
-
-void ShieldEnemyController::ShowHealth() { Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_); }
 
 }  // namespace Tolvane::Enemy

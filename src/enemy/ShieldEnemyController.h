@@ -61,7 +61,6 @@ public:
     void ThrowShield();
 
 private:
-    void ShowHealth();
     int fullHealth_ = 0;
 };
 

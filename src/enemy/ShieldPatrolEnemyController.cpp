@@ -6,7 +6,6 @@
 #include "enemy/kill_kinds.h"
 #include "enemy/ShieldControl.h"
 #include "platform/animator.h"
-#include "platform/layers.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/services.h"
@@ -15,8 +14,6 @@
 #include "player/BulletController.h"
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
-#include "ui/LeaderBoard.h"
-#include "ui/NotificationManager.h"
 
 namespace Tolvane::Enemy {
 
@@ -31,12 +28,7 @@ void ShieldPatrolEnemyController::Start() {
     _objectPooling = Manager::ObjectPooling::Instance;
     Body::CollectRagdoll(_mainBone.get(), _ragdollBodies, _ragdollColliders);
     ToggleRagdoll(false);
-    if (eng::GameObject* shield = _enemyShield.get()) {
-        auto* collider = shield->GetComponent<eng::Collider>();
-        if (collider) collider->SetEnabled(true);
-        Body::Remove(_ragdollBodies, static_cast<const eng::Rigidbody*>(shield->GetComponent<eng::Rigidbody>()));
-        Body::Remove(_ragdollColliders, static_cast<const eng::Collider*>(collider));
-    }
+    if (ShieldControl* shield = ShieldControl::Of(_enemyShield)) shield->Hold(_ragdollBodies, _ragdollColliders);
     if (world()) _playerController = world()->FindObjectOfType<Player::PlayerController>();
 
     // Two draws of the health formula: on every fourth level they need not agree.
@@ -120,50 +112,28 @@ void ShieldPatrolEnemyController::ShieldHit(int damage, eng::Vector3 bulletForwa
 
 void ShieldPatrolEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
     if (died) return;
-    eng::Haptics::Get().Play(eng::HapticType::Medium);
-    _health -= damage;
-    Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_);
-    if (_health <= 0) {
+    if (Body::Hurt(*this, damage, eng::HapticType::Medium, _healthText.get(), _healthFill.get(), fullHealth_)) {
         _bulletForward = bulletForward;
         Die();
     }
 }
 
-// The broken shield flies off; bullets pass it from now on.
+// The shield flies off, in pieces when its own health is gone; bullets pass it from now on.
 void ShieldPatrolEnemyController::ThrowShield() {
-    eng::GameObject* shield = _enemyShield.get();
-    if (!shield || shield->transform()->parent() == nullptr) return;
-    shield->transform()->SetParent(nullptr, true);
-    shield->layer = eng::Layers::NameToLayer("Debris");
-    if (auto* control = shield->GetComponent<ShieldControl>()) control->BreakShield = true;
-    auto* body = shield->GetComponent<eng::Rigidbody>();
-    if (auto* collider = shield->GetComponent<eng::Collider>()) collider->SetEnabled(true);
-    if (body) {
-        body->useGravity = true;
-        body->isKinematic = false;
-        body->AddForce(eng::Vector3(eng::Random::Range(-6.0f, 6.0f), eng::Random::Range(2.0f, 6.0f),
-                                    eng::Random::Range(-2.0f, 2.0f) * 3.0f),
-                       eng::ForceMode::Impulse);
-        body->AddTorque(eng::Vector3(eng::Random::Range(-20.0f, 20.0f), eng::Random::Range(-10.0f, 10.0f),
-                                     eng::Random::Range(-20.0f, 20.0f)),
-                        eng::ForceMode::Impulse);
-        Body::Remove(_ragdollBodies, static_cast<const eng::Rigidbody*>(body));
-    }
+    ShieldControl* shield = ShieldControl::Of(_enemyShield);
+    if (!shield || shield->thrown()) return;
+    shield->BreakShield = true;
+    shield->Throw(eng::Vector3(eng::Random::Range(-6.0f, 6.0f), eng::Random::Range(2.0f, 6.0f),
+                               eng::Random::Range(-2.0f, 2.0f) * 3.0f),
+                  _shieldHealth <= 0, _ragdollBodies);
 }
 
 void ShieldPatrolEnemyController::Die() {
     died = true;
-    if (LeaderBoard* board = LeaderBoard::Instance.get()) ++board->manKilledAmount;
-    CountKill(KillKind::ShieldPatrol);
     Body::SetActive(_healthUI, false);
     EndCycle();
-    if (_anim) _anim->SetTrigger("APose");
-    ToggleRagdoll(true);
-    Body::Fling(_ragdollBodies, _bulletForward);
     if (!shieldForce) ThrowShield();
-    ThrowWeapon();
-    if (UI::NotificationManager* n = UI::NotificationManager::Instance.get()) n->OpenNotification();
-    StartRoutine(Body::SettleCorpse(&_ragdollBodies, nullptr));
+    Body::ShotDown(*this, KillKind::ShieldPatrol, _anim.get(), _ragdollBodies, _bulletForward, nullptr);
 }
 
 // The limb colliders stay on throughout and route hits to him; only the standing colliders,
@@ -171,10 +141,7 @@ void ShieldPatrolEnemyController::Die() {
 void ShieldPatrolEnemyController::ToggleRagdoll(bool state) {
     EndCycle();
     died = state;
-    Body::Enable(_dummyColl, !state);
-    Body::Enable(_meshColider, !state);
-    Body::Enable(_anim, !state);
-    Body::SetActive(_standingShadow, !state);
+    Body::SetStanding(!state, {_dummyColl.get(), _meshColider.get()}, _anim.get(), _standingShadow.get());
     Body::SetFallen(_ragdollBodies, nullptr, state);
     Body::LinkLimbs(_ragdollColliders, this);
 }

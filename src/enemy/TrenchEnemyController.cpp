@@ -13,8 +13,6 @@
 #include "player/BulletController.h"
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
-#include "ui/LeaderBoard.h"
-#include "ui/NotificationManager.h"
 
 namespace Tolvane::Enemy {
 
@@ -103,36 +101,25 @@ void TrenchEnemyController::Fire() {
 
 void TrenchEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
     if (died) return;
-    eng::Haptics::Get().Play(eng::HapticType::Success);
-    _health -= damage;
-    Body::ShowHealth(_healthText.get(), _healthFill.get(), _health, fullHealth_);
-    if (_health <= 0) Die();
+    if (Body::Hurt(*this, damage, eng::HapticType::Success, _healthText.get(), _healthFill.get(), fullHealth_)) Die();
 }
 
 // A dead trench enemy stops leaning and firing at once: the pattern ends with him and the
 // firing window closes.
 void TrenchEnemyController::Die() {
     died = true;
-    if (LeaderBoard* board = LeaderBoard::Instance.get()) ++board->manKilledAmount;
-    CountKill(KillKind::Trench);
     Body::SetActive(_healthUI, false);
     eng::Log::Write("firlatti");
     if (pattern_.valid()) StopRoutine(pattern_);
     shoting = false;
     eng::Tweens::Kill(static_cast<eng::Object*>(transform()));
-    if (_anim) _anim->SetTrigger("APose");
-    ToggleRagdoll(true);
-    Body::Fling(_ragdollBodies, transform()->forward() * -1.0f);
-    ThrowWeapon();
-    if (UI::NotificationManager* n = UI::NotificationManager::Instance.get()) n->OpenNotification();
-    StartRoutine(Body::SettleCorpse(&_ragdollBodies, nullptr));
+    // He falls back into his trench.
+    Body::ShotDown(*this, KillKind::Trench, _anim.get(), _ragdollBodies, transform()->forward() * -1.0f, nullptr);
 }
 
 void TrenchEnemyController::ToggleRagdoll(bool state) {
     died = state;
-    Body::Enable(_dummyColl, !state);
-    Body::Enable(_anim, !state);
-    Body::SetActive(_standingShadow, !state);
+    Body::SetStanding(!state, {_dummyColl.get()}, _anim.get(), _standingShadow.get());
     Body::SetFallen(_ragdollBodies, nullptr, state);
     Body::LinkLimbs(_ragdollColliders, this);
 }

@@ -4,12 +4,15 @@
 
 #include "enemy/AbstractEnemy.h"
 #include "enemy/EnemyColliderParent.h"
+#include "platform/animator.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "player/BulletController.h"
 #include "player/ObjectPooling.h"
+#include "ui/LeaderBoard.h"
+#include "ui/NotificationManager.h"
 
 namespace Tolvane::Enemy::Body {
 
@@ -31,6 +34,14 @@ void SetFallen(const Bodies& bodies, const Colliders* colliders, bool fallen) {
     if (colliders)
         for (const eng::Ref<eng::Collider>& r : *colliders)
             if (eng::Collider* c = r.get()) c->SetEnabled(fallen);
+}
+
+void SetStanding(bool standing, std::initializer_list<eng::Collider*> colliders, eng::Animator* anim,
+                 eng::GameObject* shadow) {
+    for (eng::Collider* c : colliders)
+        if (c) c->SetEnabled(standing);
+    if (anim) anim->SetEnabled(standing);
+    if (shadow) shadow->SetActive(standing);
 }
 
 void LinkLimbs(const Colliders& colliders, AbstractEnemy* owner) {
@@ -74,6 +85,25 @@ void ShowHealth(eng::Text* text, eng::Image* fill, int health, int full) {
         text->SetText(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
     }
     if (fill) fill->SetFillAmount(full > 0 ? static_cast<float>(health) / static_cast<float>(full) : 0.0f);
+}
+
+bool Hurt(AbstractEnemy& enemy, int damage, eng::HapticType pulse, eng::Text* text, eng::Image* fill, int full) {
+    eng::Haptics::Get().Play(pulse);
+    enemy._health -= damage;
+    ShowHealth(text, fill, enemy._health, full);
+    return enemy._health <= 0;
+}
+
+void ShotDown(AbstractEnemy& enemy, KillKind kind, eng::Animator* anim, const Bodies& bodies, const eng::Vector3& fling,
+              const Colliders* settleColliders) {
+    if (LeaderBoard* board = LeaderBoard::Instance.get()) ++board->manKilledAmount;
+    CountKill(kind);
+    if (anim) anim->SetTrigger("APose");
+    enemy.ToggleRagdoll(true);
+    Fling(bodies, fling);
+    enemy.ThrowWeapon();
+    if (UI::NotificationManager* n = UI::NotificationManager::Instance.get()) n->OpenNotification();
+    enemy.StartRoutine(SettleCorpse(&bodies, settleColliders));
 }
 
 namespace {

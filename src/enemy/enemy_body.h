@@ -4,14 +4,18 @@
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "enemy/kill_kinds.h"
 #include "platform/component.h"
 #include "platform/routine.h"
 
 namespace eng {
+class Animator;
 class Collider;
+enum class HapticType;
 class Image;
 class ParticleSystem;
 class Rigidbody;
@@ -55,6 +59,11 @@ inline void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
 // Bodies are kinematic while standing; colliders (when switched) only on the fallen body.
 void SetFallen(const Bodies& bodies, const Colliders* colliders, bool fallen);
 
+// The standing colliders, the animator and the blob shadow are on only while he stands (any
+// of them may be missing).
+void SetStanding(bool standing, std::initializer_list<eng::Collider*> colliders, eng::Animator* anim,
+                 eng::GameObject* shadow);
+
 // Gives every limb of `owner`'s ragdoll a link back to it, so hits on the limbs reach it.
 void LinkLimbs(const Colliders& colliders, AbstractEnemy* owner);
 
@@ -69,6 +78,17 @@ Weapon::BulletController* SpawnShot(eng::Transform* shooter, eng::ParticleSystem
 
 // The health number, and the bar's fill as health / full (no bar: nothing).
 void ShowHealth(eng::Text* text, eng::Image* fill, int health, int full);
+
+// A bullet's (or the knife's) damage: a haptic `pulse`, the health down and shown. True when it
+// drops him (health 0 or below).
+bool Hurt(AbstractEnemy& enemy, int damage, eng::HapticType pulse, eng::Text* text, eng::Image* fill, int full);
+
+// The end of an enemy with a ragdoll, after his own steps: the kill counted (the leaderboard's
+// and his kind's), "APose" on his animator, the ragdoll let fall (his ToggleRagdoll(true)) and
+// flung along `fling`, his weapon thrown away, the kill notification, and the corpse settled
+// (SettleCorpse over `bodies` and, when given, `settleColliders`, his own members).
+void ShotDown(AbstractEnemy& enemy, KillKind kind, eng::Animator* anim, const Bodies& bodies, const eng::Vector3& fling,
+              const Colliders* settleColliders);
 
 // Waits until the fallen bones lie still (at least 1 s, at most 3 s), then freezes them where
 // they lie and switches their colliders off, so fallen enemies cost nothing afterwards. Start

@@ -10,6 +10,7 @@
 
 #include "boot/progress_keys.h"
 #include "enemy/EnemyColliderParent.h"
+#include "enemy/BossController.h"
 #include "enemy/EnemyController.h"
 #include "enemy/EnemyHpManager.h"
 #include "platform/animator.h"
@@ -164,6 +165,46 @@ TEST_F(EnemyContentTest, AKilledEnemyFallsAsARagdollAndDropsItsRifle) {
         if (b->gameObject() == e->_enemyWeapon.get()) continue;
         EXPECT_LT(Vector3::Distance(b->transform()->position(), fallen), 1.6f) << b->gameObject()->name;
     }
+}
+
+// Every hit draws BossHit, 1 or 2: he flinches to that side and stands hurt until a hit draws
+// the other number; his strike ends where he stood.
+TEST_F(EnemyContentTest, TheBossFlinchesToTheSideEachHitDraws) {
+    const GameObject* t = Resources::Load("Enemies/Boss");
+    ASSERT_NE(t, nullptr);
+    auto* boss = Instantiate(t, {0, 0, 10}, Quaternion::Euler(0, 180, 0))->GetComponent<Tolvane::Enemy::BossController>();
+    ASSERT_NE(boss, nullptr);
+    Frames(2);
+    Animator* anim = boss->_anim.get();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->IsInState("Idle"));
+    boss->_health = 100;
+    boss->OnHit(1, {0, 0, -1});
+    const int drawn = anim->GetInteger("BossHit");
+    EXPECT_TRUE(drawn == 1 || drawn == 2) << drawn;
+
+    struct Step {
+        const char* set;  // BossHit (or the strike trigger "Hit")
+        int value;
+        const char* at, *after;  // the state a few frames on, and once it has played
+    } steps[] = {
+        {"BossHit", 1, "Flinch1", "Hurt1"},
+        {"BossHit", 1, "Hurt1", "Hurt1"},  // the same number again: no new flinch
+        {"BossHit", 2, "Flinch2", "Hurt2"},
+        {"Hit", 0, "Strike", "Hurt2"},
+        {"BossHit", 1, "Flinch1", "Hurt1"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.set) + " " + std::to_string(s.value));
+        if (std::string(s.set) == "Hit") anim->SetTrigger("Hit");
+        else anim->SetInteger("BossHit", s.value);
+        Frames(12);
+        EXPECT_TRUE(anim->IsInState(s.at) || anim->nextStateName() == s.at) << anim->currentStateName();
+        if (std::string(s.set) == "Hit") anim->ResetTrigger("Hit");
+        Frames(100);
+        EXPECT_TRUE(anim->IsInState(s.after)) << anim->currentStateName();
+    }
+    EXPECT_FALSE(boss->_died);
 }
 
 TEST_F(EnemyContentTest, GoldMaterialsLoad) {

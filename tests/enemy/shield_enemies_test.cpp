@@ -22,6 +22,8 @@ protected:
         GameObject* shield = nullptr;
         Rigidbody* shieldBody = nullptr;
         ShieldControl* control = nullptr;
+        GameObject* whole = nullptr;   // the shield as carried
+        GameObject* broken = nullptr;  // and in pieces
     };
 
     template <class C>
@@ -34,6 +36,11 @@ protected:
         s.shieldBody = s.shield->AddComponent<Rigidbody>();
         s.shield->AddComponent<BoxCollider>()->size = {0.6f, 1.1f, 0.05f};
         s.control = s.shield->AddComponent<ShieldControl>();
+        s.whole = Child(s.shield, "Whole");
+        s.broken = Child(s.shield, "Broken");
+        s.broken->SetActive(false);
+        s.control->_wholeShield = s.whole;
+        s.control->_brokenShield = s.broken;
         out->_mainBone = s.body.hips;
         out->_anim = s.body.anim;
         out->_dummyColl = s.body.foot;
@@ -72,6 +79,8 @@ TEST_F(ShieldTest, StandingKindThrowsTheShieldAtAFifthOfHisHealth) {
         EXPECT_EQ(!s.shieldBody->isKinematic, r.thrown);
         EXPECT_EQ(e->died, r.dead);
         EXPECT_FALSE(s.control->BreakShield);  // the standing kind's shield keeps taking hits
+        EXPECT_TRUE(s.whole->activeSelf());     // and he drops it whole
+        EXPECT_FALSE(s.broken->activeSelf());
         EXPECT_EQ(std::count_if(e->_ragdollBodies.begin(), e->_ragdollBodies.end(),
                                 [&](auto& b) { return b.get() == s.shieldBody; }), 0);
         EXPECT_EQ(e->_healthText->text, std::to_string(r.health));
@@ -127,10 +136,15 @@ TEST_F(ShieldTest, PatrolShieldHasFourFifthsAndTakesHitsOnlyWhileClosed) {
     EXPECT_EQ(e->_healthText->text, "2");
 
     e->shieldOpen = false;
-    e->ShieldHit(7, {0, 0, 1});  // broken: thrown off, bullets pass it from now on
+    e->ShieldHit(6, {0, 0, 1});  // one short of broken: still held, still whole
+    EXPECT_NE(s.shield->transform()->parent(), nullptr);
+    EXPECT_TRUE(s.whole->activeSelf());
+    e->ShieldHit(1, {0, 0, 1});  // broken: thrown off in pieces, bullets pass it from now on
     EXPECT_TRUE(s.control->BreakShield);
     EXPECT_TRUE(e->shieldForce);
     EXPECT_EQ(s.shield->transform()->parent(), nullptr);
+    EXPECT_FALSE(s.whole->activeSelf());
+    EXPECT_TRUE(s.broken->activeSelf());
     EXPECT_FALSE(e->died);
 
     e->OnHit(2, {1, 0, 0});
@@ -139,6 +153,15 @@ TEST_F(ShieldTest, PatrolShieldHasFourFifthsAndTakesHitsOnlyWhileClosed) {
     EXPECT_EQ(board->manKilledAmount, 1);
     EXPECT_EQ(Kills(KillKind::ShieldPatrol), 1);
     EXPECT_EQ(uiManager->manKilledForCoin, 0);  // no coins for shield enemies
+
+    // Shot down with his shield still held: it flies off whole.
+    ShieldPatrolEnemyController* other = nullptr;
+    Shielded t = Build(other, {3, 0, 10});
+    other->OnHit(3, {0, 0, 1});
+    EXPECT_TRUE(other->died);
+    EXPECT_EQ(t.shield->transform()->parent(), nullptr);
+    EXPECT_TRUE(t.whole->activeSelf());
+    EXPECT_FALSE(t.broken->activeSelf());
 }
 
 TEST_F(ShieldTest, PatrolAdvancesThreeMetresAndFiresTwicePerCycleFromFortyMetres) {

@@ -1,7 +1,10 @@
 // The enemy kinds on real content: the autopilot wins the level that holds every kind (shields,
 // trenches, ropes, towers and the boss) and the result line counts its kills by kind; a soldier
-// who runs past the boss within his reach without shooting him loses the level to his hammer.
+// who runs past the boss within his reach without shooting him loses the level to his hammer,
+// and the autopilot keeps out of the reach of one it cannot fell.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
@@ -78,6 +81,36 @@ TEST(EnemyKindsPlay, RunningPastTheBossWithinHisReachEndsInAFail) {
     ASSERT_TRUE(ui->resultShown());
     EXPECT_FALSE(ui->_status);
     EXPECT_FALSE(boss->_died);
+}
+
+// A boss the soldier cannot shoot down in passing: the autopilot shoots at him from afar and,
+// once his hammer could reach, steers wide of him, as a person would.
+TEST(EnemyKindsPlay, TheAutopilotKeepsOutOfReachOfABossStillStanding) {
+    MachineOutput::SetEnabled(false);
+    KindsRun run("Level11", 11);
+    ASSERT_TRUE(run.booted);
+    ASSERT_TRUE(run.s.TapToPlay());
+    Tolvane::Player::PlayerController* player = run.s.player();
+    auto* boss = run.s.world().FindObjectOfType<Tolvane::Enemy::BossController>();
+    ASSERT_NE(boss, nullptr);
+    run.s.Step();
+    boss->_health = 1000000;
+    const Vector3 at = boss->transform()->position();
+    player->transform()->SetPosition({at.x, 0, at.z - 30.0f});
+    auto* ui = Tolvane::Manager::UIManager::Instance.get();
+    Tolvane::App::Bot bot;
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 60 * 10 && player->transform()->position().z < at.z + 6.0f; ++frame) {
+        bot.Think(run.s.world(), run.s.input());
+        run.s.Step();
+        nearest = std::min(nearest, Vector3::Distance(player->transform()->position(), boss->transform()->position()));
+    }
+    MachineOutput::SetEnabled(true);
+    EXPECT_GT(player->transform()->position().z, at.z + 6.0f) << "he did not get past the boss";
+    EXPECT_FALSE(ui->resultShown()) << "the boss's hammer ended the level";
+    EXPECT_TRUE(player->gameOn);
+    EXPECT_FALSE(boss->_died);
+    EXPECT_GT(nearest, Tolvane::Enemy::BossController::kReach);
 }
 
 }  // namespace
