@@ -327,9 +327,10 @@ def trench_soldier():
     return m
 
 
-CROUCH = {"UpperLegL": (-75, 0, 0), "UpperLegR": (-75, 0, 0), "LowerLegL": (115, 0, 0), "LowerLegR": (115, 0, 0),
-          "Spine": (20, 0, 0), "Head": (-15, 0, 0)}
-CROUCH_HIPS = (0, -0.42, 0.1)
+# Hidden: down behind the sandbags, only the top of the helmet over them.
+CROUCH = {"UpperLegL": (-85, 0, 0), "UpperLegR": (-85, 0, 0), "LowerLegL": (130, 0, 0), "LowerLegR": (130, 0, 0),
+          "Spine": (32, 0, 0), "Head": (-20, 0, 0)}
+CROUCH_HIPS = (0, -0.55, 0.1)
 HITBOX_LOW = (0, -0.8, 0)
 
 
@@ -342,17 +343,19 @@ def trench_hide():
     a = with_low(CROUCH)
     b = with_low(dict(CROUCH, Head=(-12, 10, 0)))
     c = clip(2.0, [(0.0, a), (1.0, b), (2.0, a)],
-             hips=[(0, CROUCH_HIPS), (1.0, (0, -0.44, 0.1)), (2.0, CROUCH_HIPS)],
+             hips=[(0, CROUCH_HIPS), (1.0, (0, -0.57, 0.1)), (2.0, CROUCH_HIPS)],
              comment="Crouched behind the sandbags; his hit hull is down below the bullets' line.")
     return with_hitbox(c, [(0, HITBOX_LOW), (2.0, HITBOX_LOW)])
 
 
 def trench_lean(side):
     s = 1 if side == "Right" else -1
-    still = {"Spine": (0, 0, -10 * s), "Head": (0, 0, 8 * s), "UpperArmR": (0, 0, 0), "LowerArmR": (0, 0, 0)}
-    kick = dict(still, UpperArmR=(-8, 0, 0), LowerArmR=(-6, 0, 0), Spine=(-4, 0, -10 * s))
+    # From a half crouch at the end of the sandbags, the upper body tilted out past them.
+    legs = {"UpperLegL": (-25, 0, 0), "UpperLegR": (-25, 0, 0), "LowerLegL": (40, 0, 0), "LowerLegR": (40, 0, 0)}
+    still = dict(legs, Spine=(8, 0, -24 * s), Head=(-6, 0, 16 * s), UpperArmR=(0, 0, 0), LowerArmR=(0, 0, 0))
+    kick = dict(still, UpperArmR=(-8, 0, 0), LowerArmR=(-6, 0, 0), Spine=(4, 0, -24 * s))
     c = clip(0.6, [(0.0, still), (0.06, kick), (0.3, still), (0.6, still)], ease=0.5,
-             hips=[(0, (0, -0.08, 0)), (0.6, (0, -0.08, 0))],
+             hips=[(0, (0, -0.16, 0)), (0.6, (0, -0.16, 0))],
              comment="Leaning out to his %s over the sandbags, firing." % side.lower())
     return with_hitbox(c, [(0, (0, 0, 0)), (0.6, (0, 0, 0))])
 
