@@ -3,7 +3,7 @@
 # tolvane_forbid_library_headers(targets...) puts a folder of stand-in headers ahead of the system
 # folders of those targets: one for every header of Bullet, GL/GLES/EGL/KHR, epoxy, GLFW, SQLite
 # and nlohmann-json installed on this machine, under the same name, each an #error that names the
-# file. A game file that includes one of them (directly, or through a header of its own) fails to
+# file (OpenAL's AL/ folder too). A game file that includes one of them (directly, or through a header of its own) fails to
 # compile with that message. The engine (src/platform) is the only user of the libraries.
 
 set(TOLVANE_POISON_DIR ${CMAKE_BINARY_DIR}/forbidden-headers)
@@ -17,12 +17,12 @@ function(_tolvane_poison_header rel)
 endfunction()
 
 function(_tolvane_write_poison_headers)
-  set(stamp ${TOLVANE_POISON_DIR}/.complete-1)
+  set(stamp ${TOLVANE_POISON_DIR}/.complete-2)
   if(EXISTS ${stamp})
     return()
   endif()
   # <folder under /usr/include>: every header below it, by its path from /usr/include.
-  foreach(dir GL GLES GLES2 GLES3 EGL KHR epoxy GLFW nlohmann bullet)
+  foreach(dir GL GLES GLES2 GLES3 EGL KHR epoxy GLFW AL nlohmann bullet)
     file(GLOB_RECURSE headers RELATIVE /usr/include /usr/include/${dir}/*)
     foreach(h ${headers})
       _tolvane_poison_header(${h})

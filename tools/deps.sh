@@ -5,7 +5,7 @@
 set -euo pipefail
 TOLVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libglfw3-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles-dev
+  libglfw3-dev libepoxy-dev libopenal-dev sox libegl-dev libgl1-mesa-dri libegl-mesa0 libgles-dev
   libbullet-dev libsqlite3-dev zlib1g-dev nlohmann-json3-dev libstb-dev libcli11-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev ccache
   xvfb xauth

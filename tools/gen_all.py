@@ -29,6 +29,7 @@ ASSETS = os.path.normpath(os.path.join(TOOLS, "..", "assets"))
 
 # In dependency order; each generator may read the output of those above it.
 GENERATORS = [
+    "gen_sounds.py",   # the sounds, the music loops and the sound table (reads nothing)
     "gen_weapons.py",  # the 22 guns and the weapon rig
     "gen_bullets.py",  # bullets, casings, their pools and hit effects
     "gen_enemies.py",  # the soldier enemy's model, animations and prefabs

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "ads/AdwardBuyRemote.h"
+#include "boot/sound_names.h"
 #include "platform/ads.h"
+#include "platform/audio.h"
 #include "platform/sprites.h"
 #include "platform/ui.h"
 
@@ -47,6 +49,7 @@ void TestAdScreen::Refresh() {
     const AdScreenState& s = ads ? ads->screen() : hidden;
     const int state = StateOf(s);
     const int seconds = s.visible && !s.closeVisible ? static_cast<int>(std::ceil(s.remaining)) : 0;
+    if (shownState_ == 0 && state != 0) Sound::Play(Tolvane::Sounds::AdJingle);
     if (state != shownState_ && s.visible && !s.closeVisible) playTime_ = s.remaining;
     if (_progressImage && s.visible)
         _progressImage->SetFillAmount(playTime_ > 0.0f ? 1.0f - s.remaining / playTime_ : 1.0f);

@@ -11,6 +11,8 @@
 #include "app/GameSession.h"
 #include "app/StatsOverlay.h"
 #include "boot/Kontrol.h"
+#include "boot/sound_names.h"
+#include "platform/audio.h"
 #include "platform/content.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -48,6 +50,9 @@ int CheckContent(const Options& o) {
         if (!layersLoaded) errors.push_back({"settings/layers.json", "", "is not a usable layer list (see the log)"});
     }
     for (ContentError& e : Content::CheckAll()) errors.push_back(std::move(e));
+    // Every sound the game plays is in the sound table, and every file of the table is usable.
+    for (std::string& problem : Audio::CheckAssets(assets + "/sounds", {std::begin(Sounds::kAll), std::end(Sounds::kAll)}))
+        errors.push_back({"sounds/sounds.json", "", std::move(problem)});
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
     Log::Write("content check of '" + assets + "': " + std::to_string(errors.size()) +
                (errors.size() == 1 ? " error" : " errors"));

@@ -13,6 +13,8 @@
 #include "platform/ads.h"
 #include "platform/alloc_counter.h"
 #include "platform/analytics.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/content.h"
 #include "platform/layers.h"
 #include "platform/log.h"
@@ -125,6 +127,7 @@ GameSession::~GameSession() {
         loop_.Quit();
         store_->Flush();
     }
+    Audio::Get().Close();
     SetCurrentStore(nullptr);
 }
 
@@ -159,6 +162,13 @@ bool GameSession::Boot(int framesToLevel) {
     Screen::width = o.width;
     Screen::height = o.height;
     DeviceInfo::Get().SetScreenSize(o.width, o.height);
+    // Sound: the real device in a window, the silent one headless or when there is none; the
+    // command line's --mute and the player's saved switch both keep it quiet.
+    std::unique_ptr<AudioDevice> device = o.headless ? nullptr : OpenOpenAlDevice(Audio::kVoices);
+    if (!device) device = std::make_unique<SilentDevice>(Audio::kVoices);
+    Audio::Get().Open(std::move(device), Resources::assetDir() + "/sounds");
+    Audio::Get().SetForceMuted(o.mute);
+    Audio::Get().SetMuted(Prefs().GetInt(Keys::Mute, 0) != 0);
 
     // The world.
     Time::Reset();
@@ -168,6 +178,7 @@ bool GameSession::Boot(int framesToLevel) {
     // Each scene starts from the default sky, light and fog; its own content sets them.
     world_.SetSceneBuilder([](World& w, const std::string& name) {
         RenderSettings::Reset();
+        Audio::Get().StopLoops();
         return Content::BuildScene(w, name);
     });
     loop_.afterInput = [] {
@@ -203,6 +214,13 @@ void GameSession::Frame(float dt, const RawInput& raw) {
     loop_.Frame(dt, raw);
     AllocCounter::SetTracing(false);
     ++frames_;
+    // The listener is the main camera, where it stands after this frame's camera follow.
+    if (Camera* cam = Camera::MainIn(world_)) {
+        const Transform* t = cam->transform();
+        Audio::Get().Update(Time::unscaledDeltaTime, t->position(), t->forward(), t->up());
+    } else {
+        Audio::Get().Update(Time::unscaledDeltaTime, Vector3(), Vector3::forward(), Vector3::up());
+    }
     const uint64_t allocs = AllocCounter::Count() - allocsBefore;
     const RenderStats& r = LastRenderStats();
     const bool drawn = r.frames != renderedFrames_;
@@ -281,6 +299,9 @@ void GameSession::Stop(const char* reason) {
         o.Set("levelUpCount", JsonValue::Int(p->levelUpCount));
         o.Set("levelDownCount", JsonValue::Int(p->levelDownCount));
     }
+    JsonValue sounds = JsonValue::Object();
+    Audio::Get().ForEachPlayed([&](const std::string& name, int count) { sounds.Set(name, JsonValue::Int(count)); });
+    o.Set("sounds", sounds);
     if (options_.stats) o.Set("stats", stats_.ToJson());
     MachineOutput::Emit(o);
     if (options_.dumpStore) std::printf("%s\n", store_->DumpJson().c_str());

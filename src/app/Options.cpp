@@ -170,6 +170,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_flag("--stats", o.stats,
                  "Add the run's cost to the exit line: frame times of logic, physics and rendering, draw calls, "
                  "triangles, allocations per frame, peak memory");
+    cli.add_flag("--mute", o.mute, "No sound or music this run (the saved sound setting is kept)");
     cli.add_option("--assets", o.assetDir, "Content folder (default: the build's assets)");
     try {
         cli.parse(argc, argv);

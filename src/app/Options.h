@@ -32,6 +32,7 @@ struct Options {
     bool checkContent = false;
     std::string logFile;
     bool quiet = false;
+    bool mute = false;     // no sound this run (the saved setting stays as it is)
     std::string assetDir;  // empty: the build's assets folder
     // Cost figures of the run in the exit line (frame times by phase, draw calls, triangles,
     // allocations per frame, peak memory); a window always has them for its overlay.

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "barrier/WallController.h"
+#include "boot/sound_names.h"
 #include "enemy/EnemyController.h"
+#include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -31,6 +33,7 @@ void Barrel::Detonate() {
     detonated_ = true;
     Vector3 blast = transform()->position();
     blast.y += Random::Range(0.0f, kBlastRaiseMax);
+    Sound::PlayAt(Sounds::BarrelBlast, blast);
 
     // The barrel's own mesh goes; the blast effect (a child, or anywhere) stays to play.
     static std::vector<MeshRenderer*> meshes;  // reused: barrels go off in the frame loop

@@ -1,7 +1,9 @@
 #include "barrier/LiftController.h"
 
+#include "boot/sound_names.h"
 #include "boot/tuning_keys.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/material.h"
 #include "platform/remote.h"
@@ -115,7 +117,9 @@ Routine LiftController::Ride() {
     if (_cameraController) _cameraController->closeCam = false;
     Tweens::MoveY(transform(), static_cast<float>(p->_floor) * kFloorHeight + kFloorHeight, m);
     Tweens::MoveY(p->transform(), p->transform()->position().y + kFloorHeight, m);
+    Sound::StartLoop(Sounds::LiftHum);
     co_await WaitForSeconds(m);
+    Sound::StopLoop(Sounds::LiftHum);
 
     if (Animator* hand = HandAnimator(*p)) hand->speed = 1.0f;
     if (_liftDoor) Tweens::LocalRotate(_liftDoor, {0.0f, -90.0f, 0.0f}, m * 0.5f);

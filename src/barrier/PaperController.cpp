@@ -3,7 +3,9 @@
 #include <string>
 
 #include "barrier/DoubleDoorController.h"
+#include "boot/sound_names.h"
 #include "boot/tuning_keys.h"
+#include "platform/audio.h"
 #include "platform/cloth.h"
 #include "platform/render.h"
 #include "platform/physics.h"
@@ -83,6 +85,7 @@ void PaperController::Hole(Vector3 at, Vector3 bulletForward, bool money) {
 }
 
 void PaperController::TearOpen() {
+    if (!kill) Sound::PlayAt(Sounds::ClothTear, transform()->position());
     kill = true;
     if (_cloth) _cloth->tearResistanceFactor = 0.0f;
 }

@@ -5,7 +5,9 @@
 #include "barrier/SilindirManager.h"
 #include "barrier/SilindirWeaponController.h"
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
 #include "enemy/EnemyHpManager.h"
+#include "platform/audio.h"
 #include "platform/material.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -104,6 +106,7 @@ Routine SilindirController::HitFlash() {
 
 void SilindirController::Exploid() {
     _isDead = true;
+    Sound::PlayAt(Sounds::CylinderBurst, transform()->position());
     if (auto* ui = Manager::UIManager::Instance.get()) ui->varilKilledForCoin += 1;
     if (_healthText) _healthText->gameObject()->SetActive(false);
     if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(false);

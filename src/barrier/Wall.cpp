@@ -1,6 +1,8 @@
 #include "barrier/Wall.h"
 
 #include "boot/object_tags.h"
+#include "boot/sound_names.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -65,6 +67,7 @@ void Wall::HideBulletHoles() {
 void Wall::DestroyWall() {
     if (!BreakOnce()) return;
     Log::Write("Duvar Patladi");
+    Sound::PlayAt(Sounds::WallCrumble, transform()->position());
     if (_collider) _collider->SetEnabled(false);
     if (WallMain1) WallMain1->SetActive(false);
     if (WallBreak1) WallBreak1->SetActive(true);
@@ -87,6 +90,7 @@ void Wall::DestroyWallEnemyHit() {
     if (!BreakOnce()) return;
     if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(false);
     Log::Write("Duvar Patladi");
+    Sound::PlayAt(Sounds::WallCrumble, transform()->position());
     if (WallMain1) WallMain1->SetActive(false);
     if (WallBreak1) WallBreak1->SetActive(true);
 

@@ -67,6 +67,9 @@ inline constexpr const char* WinFirstRemote = "_winFirstRemote";
 inline constexpr const char* RateUsRemote = "_rateUsRemote";
 inline constexpr const char* InterStartLevel = "_interStartLevel";
 
+// Settings
+inline constexpr const char* Mute = "Mute";  // 1: the player switched sound and music off
+
 // Boot bookkeeping
 inline constexpr const char* Loading = "loading";  // 1 once a level scene was shown in this run
 inline constexpr const char* FirstOpened22 = "FirstOpened22";

@@ -1,9 +1,11 @@
 #include "enemy/BossController.h"
 
+#include "boot/sound_names.h"
 #include "enemy/EnemyHpManager.h"
 #include "enemy/enemy_body.h"
 #include "enemy/kill_kinds.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/services.h"
 #include "platform/ui.h"
@@ -58,6 +60,7 @@ void BossController::HitPlayerControl() {
 
 void BossController::OnHit(int damage, eng::Vector3 bulletForward) {
     if (_died) return;
+    eng::Sound::PlayAt(Sounds::HitArmor, transform()->position());
     // Which of his two hit reactions the animator plays.
     if (_anim) _anim->SetInteger("BossHit", eng::Random::Range(1, 3));
     if (Body::Hurt(*this, damage, eng::HapticType::Medium, _healthText.get(), _healthFill.get(), fullHealth_)) Die();

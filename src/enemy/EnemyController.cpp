@@ -5,10 +5,12 @@
 
 #include "boot/object_tags.h"
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
 #include "enemy/EnemyHpManager.h"
 #include "enemy/enemy_body.h"
 #include "enemy/kill_kinds.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -213,6 +215,9 @@ void EnemyController::Fire() {
 void EnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
     if (_died) return;
     eng::Haptics::Get().Play(eng::HapticType::Medium);
+    eng::Sound::PlayAt(_enemyType == EnemyType::Kaskli ? Sounds::HitHelmet
+                       : _enemyType == EnemyType::Zirhli && !armorExploid ? Sounds::HitArmor : Sounds::HitFlesh,
+                       transform()->position());
     _health -= damage;
     ShowHealth();
 

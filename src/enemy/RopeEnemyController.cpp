@@ -2,10 +2,12 @@
 
 #include "boot/object_tags.h"
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
 #include "enemy/EnemyHpManager.h"
 #include "enemy/enemy_body.h"
 #include "enemy/kill_kinds.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/services.h"
@@ -95,6 +97,7 @@ void RopeEnemyController::Fire() {
 
 void RopeEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
     if (died) return;
+    eng::Sound::PlayAt(Sounds::HitFlesh, transform()->position());
     if (Body::Hurt(*this, damage, eng::HapticType::Medium, _healthText.get(), _healthFill.get(), fullHealth_)) Die();
 }
 

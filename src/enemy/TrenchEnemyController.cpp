@@ -1,10 +1,12 @@
 #include "enemy/TrenchEnemyController.h"
 
 #include "boot/object_tags.h"
+#include "boot/sound_names.h"
 #include "enemy/EnemyHpManager.h"
 #include "enemy/enemy_body.h"
 #include "enemy/kill_kinds.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/services.h"
@@ -101,6 +103,7 @@ void TrenchEnemyController::Fire() {
 
 void TrenchEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
     if (died) return;
+    eng::Sound::PlayAt(Sounds::HitFlesh, transform()->position());
     if (Body::Hurt(*this, damage, eng::HapticType::Success, _healthText.get(), _healthFill.get(), fullHealth_)) Die();
 }
 

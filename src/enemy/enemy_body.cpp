@@ -2,9 +2,11 @@
 
 #include <charconv>
 
+#include "boot/sound_names.h"
 #include "enemy/AbstractEnemy.h"
 #include "enemy/EnemyColliderParent.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/services.h"
@@ -72,6 +74,7 @@ Weapon::BulletController* SpawnShot(eng::Transform* shooter, eng::ParticleSystem
         flash->Play();
         muzzle = flash->transform()->position();
     }
+    eng::Sound::PlayAt(Sounds::EnemyShot, muzzle);
     Manager::ObjectPooling* p = pool ? pool.get() : Manager::ObjectPooling::Instance.get();
     if (!p) return nullptr;
     eng::GameObject* bullet = p->SpawnFromPool(poolTag, muzzle, eng::Quaternion::identity());

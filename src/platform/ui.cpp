@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -156,6 +157,7 @@ void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
 void Button::Click() {
     if (!IsInteractable()) return;
+    Audio::Get().PlayClick();
     for (size_t i = 0; i < onClickMethods.size(); ++i) {
         const std::string& method = onClickMethods[i];
         GameObject* target = i < onClickTargets.size() && onClickTargets[i] ? onClickTargets[i].get() : onClickTarget.get();

@@ -5,6 +5,7 @@
 #include "barrier/SilindirController.h"
 #include "barrier/Wall.h"
 #include "boot/object_tags.h"
+#include "boot/sound_names.h"
 #include "enemy/AbstractEnemy.h"
 #include "enemy/EnemyColliderParent.h"
 #include "enemy/ScoutTowerController.h"
@@ -12,6 +13,7 @@
 #include "enemy/ShieldEnemyController.h"
 #include "enemy/ShieldPatrolEnemyController.h"
 #include "final/FinalTargetController.h"
+#include "platform/audio.h"
 #include "platform/instance_ring.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -115,6 +117,7 @@ void BulletController::WallHoleControl() {
             if (wall) wall->DestroyWall();
         } else {
             GameObject* hole = MakeHole(hit->point, hit->normal, obj->transform());
+            Sound::PlayAt(Sounds::HitConcrete, hit->point);
             if (wall) {
                 if (hole) wall->_bulletHoleList.emplace_back(hole);
                 wall->_bulletCount += 1;
@@ -124,6 +127,7 @@ void BulletController::WallHoleControl() {
         gameObject()->SetActive(false);
     } else if (obj->CompareTag(Tags::Silindir)) {
         Haptics::Get().Play(HapticType::Medium);
+        Sound::PlayAt(Sounds::HitGlass, hit->point);
         if (_playerController && _playerController->silindirHitParticle) {
             if (GameObject* fx = world()->Get<InstanceRings>().Take(_playerController->silindirHitParticle.get(),
                                                                     hit->point, Quaternion::identity())) {
@@ -143,6 +147,7 @@ void BulletController::WallHoleControl() {
         auto* dummy = obj->GetComponent<Final::FinalTargetController>();
         if (dummy && dummy->_fireable) {
             Haptics::Get().Play(HapticType::Medium);
+            Sound::PlayAt(Sounds::HitWood, hit->point);
             GameObject* hole = MakeHole(hit->point + Vector3{0.0f, 0.0f, -0.1f}, hit->normal, obj->transform());
             if (hole) dummy->_bulletHoleList.emplace_back(hole);
             dummy->OnHit(damage);
@@ -180,11 +185,13 @@ void BulletController::RayControl() {
     } else if (obj->CompareTag(Tags::Finish)) {
         consume();
     } else if (obj->CompareTag(Tags::BombTower)) {
+        Sound::PlayAt(Sounds::HitMetal, hit->point);
         consume();
         if (auto* tower = obj->GetComponent<Enemy::ScoutTowerController>()) tower->OnHit();
     } else if (obj->CompareTag(Tags::Kalkan)) {
         auto* shield = obj->GetComponent<Enemy::ShieldControl>();
         if (shield && shield->BreakShield) return;  // a thrown-off shield lets the bullet through
+        Sound::PlayAt(Sounds::HitMetal, hit->point);
         if (shield && shield->_parentEnemy) shield->_parentEnemy->OnHit(damage, _randDirection);
         if (shield && shield->_parentPatrolEnemy) shield->_parentPatrolEnemy->ShieldHit(damage, _randDirection);
         if (_shieldImpact) {
@@ -194,10 +201,12 @@ void BulletController::RayControl() {
         gameObject()->SetActive(false);
     } else if (obj->CompareTag(Tags::KagitFireTrigger)) {
         if (_isTriggerPaper) return;
+        Sound::PlayAt(Sounds::HitPaper, hit->point);
         if (auto* paper = obj->GetComponent<Barrier::PaperController>())
             paper->InstantiateFlagBullet(hit->point, damage, _randDirection);
         _isTriggerPaper = true;
     } else if (obj->CompareTag(Tags::Sandik)) {
+        Sound::PlayAt(Sounds::HitWood, hit->point);
         if (auto* chest = obj->GetComponent<WeaponChess>()) chest->OnHit();
         gameObject()->SetActive(false);
     }

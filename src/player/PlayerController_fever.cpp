@@ -9,8 +9,10 @@
 
 #include "barrier/MiniGameController.h"
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/material.h"
@@ -126,6 +128,7 @@ Routine PlayerController::FearModeEnumarator(int i) {
     // Entry: the fever hand reloads the weapon while the normal hand is hidden.
     AnalyticsService().Event("fever_mode_girdi", CurrentLevel());
     fearOn = true;
+    Sound::Play(Sounds::FeverStart);
     ++feverRuns;
     fireable = false;
     if (_anim) _anim->SetBool("Run", false);
@@ -151,6 +154,7 @@ Routine PlayerController::FearModeEnumarator(int i) {
     if (_hand) _hand->gameObject()->SetActive(true);
     OpenCurrentWeapon();
     onFeverModeOpen.Invoke();
+    Sound::StartLoop(Sounds::FeverLoop);
     if (_anim) _anim->SetBool("Run", true);
     fireable = true;
     Show(_laser, true);
@@ -212,6 +216,7 @@ Routine PlayerController::FeverModeStopManuel(int i) {
     for (const auto& ps : _fearParticleArray)
         if (ps) ps->Stop();
     fearOn = false;
+    Sound::StopLoop(Sounds::FeverLoop);
     if (Manager::UIManager::Instance) Manager::UIManager::Instance->CloseFearUI();
     if (!feverModeSniperScope) co_return;
 
@@ -271,6 +276,7 @@ Routine PlayerController::FearModeLiftEnumarator(int i) {
     for (const auto& ps : _fearParticleArray)
         if (ps) ps->Stop();
     fearOn = false;
+    Sound::StopLoop(Sounds::FeverLoop);
     if (Manager::UIManager::Instance) Manager::UIManager::Instance->CloseFearUI();
 }
 

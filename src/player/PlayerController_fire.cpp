@@ -11,9 +11,11 @@
 #include "barrier/Wall.h"
 #include "boot/object_tags.h"
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
 #include "boot/tuning_keys.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/remote.h"
@@ -80,6 +82,7 @@ void PlayerController::Fire() {
     }
     PlayFireAnimationAllWeapon();
     InstatiateKovan();
+    eng::Sound::Play(Sounds::ShotFor(WeaponLevel));
 }
 
 void PlayerController::PlayFireAnimationAllWeapon() {
@@ -93,6 +96,7 @@ void PlayerController::InstatiateKovan() {
     GameObject* casing = pool->SpawnFromPool(PoolTags::BosKovan, kovanPos, Quaternion::identity());
     if (!casing) return;
     casing->transform()->SetLocalScale(Vector3{bulletScale, bulletScale, bulletScale});
+    eng::Sound::Play(Sounds::Casing);
     if (auto* body = casing->GetComponent<Rigidbody>()) {
         body->SetVelocity(Vector3::zero());
         body->AddForce(Vector3{Random::Range(40.0f, 150.0f), Random::Range(80.0f, 120.0f), Random::Range(80.0f, 120.0f)});

@@ -11,6 +11,7 @@
 #include "barrier/SilindirWeaponController.h"
 #include "boot/object_tags.h"
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
 #include "boot/tuning_keys.h"
 #include "enemy/AbstractEnemy.h"
 #include "enemy/EnemyController.h"
@@ -20,6 +21,7 @@
 #include "final/stopFinal.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/remote.h"
 #include "platform/store.h"
@@ -214,6 +216,7 @@ void PlayerController::OnClamp(Collider& volume) {
 void PlayerController::OnRewardWeapon(Collider& volume) {
     GameObject* obj = volume.gameObject();
     obj->SetActive(false);
+    Sound::Play(Sounds::WeaponCrate);
     StartRoutine(PickUpWeapon());
 }
 

@@ -6,10 +6,12 @@
 
 #include "boot/object_tags.h"
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
 #include "boot/tuning_keys.h"
 #include "enemy/EnemyController.h"
 #include "enemy/EnemyHpManager.h"
 #include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/material.h"
 #include "platform/remote.h"
@@ -264,6 +266,7 @@ void PlayerController::LevelUp(float upgradeSpeed) {
         WeaponItemLevel += 1;
         WeaponVisualControl();
         if (auto* item = ItemController(WeaponItemLevel)) item->OnLevelUp();
+        Sound::Play(Sounds::GateChime, Sound::Semitones(2.0f * static_cast<float>(WeaponItemLevel)));
         StartRoutine(WeaponBlendLevelUP(speed));
         if (_weaponManager) _weaponManager->AdjustFireDelay();
         Log::Write("calisti");
@@ -278,6 +281,7 @@ void PlayerController::LevelUp(float upgradeSpeed) {
         RefreshWeapon();
         WeaponVisualControl();
         if (auto* item = ItemController(0)) item->OnLevelUp();
+        Sound::Play(Sounds::TierUp);
         StartRoutine(WeaponBlendLevelUP(speed));
         if (_weaponManager) _weaponManager->AdjustFireDelay();
     }
@@ -302,6 +306,7 @@ void PlayerController::LevelDown() {
     levelDownCount += 1;
     if (fearOn) return;
     Haptics::Get().Play(HapticType::Medium);
+    Sound::Play(Sounds::LevelDown);
     ScreenRedFlash();
     onUpgradeForSilindir.Invoke(false);
 

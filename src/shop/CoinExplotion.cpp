@@ -1,6 +1,8 @@
 #include "shop/CoinExplotion.h"
 
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
+#include "platform/audio.h"
 #include "platform/services.h"
 #include "platform/store.h"
 #include "platform/tween.h"
@@ -117,6 +119,7 @@ Routine CoinExplotion::Gather() {
 
 void CoinExplotion::CountArrived() {
     ++cikanSayi;
+    Sound::Play(Tolvane::Sounds::Coin, Sound::Semitones(static_cast<float>(cikanSayi % 5)));
     if (cikanSayi != static_cast<int>(moneyList.size())) return;
     for (const auto& coin : moneyList)
         if (coin) Destroy(coin.get());

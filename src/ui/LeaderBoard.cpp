@@ -6,7 +6,9 @@
 #include <string>
 
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
 #include "boot/tuning_keys.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/remote.h"
 #include "platform/services.h"
@@ -428,6 +430,7 @@ Routine LeaderBoard::Climb(int places, float startDelay) {
     startCount = static_cast<float>(playerSira);
     endCount = static_cast<float>(newRank);
     textSay = true;
+    if (places > 0) Sound::Play(Tolvane::Sounds::LeaderboardClimb);
 
     for (int k = 0; k < places; ++k) {
         if (siraSayisi > 1) {

@@ -5,9 +5,11 @@
 #include "ads/AdManager.h"
 #include "boot/Kontrol.h"
 #include "boot/progress_keys.h"
+#include "boot/sound_names.h"
 #include "boot/tuning_keys.h"
 #include "final/FinalManager.h"
 #include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/machine_output.h"
 #include "platform/remote.h"
@@ -129,6 +131,7 @@ void UIManager::Start() {
 // ---- layouts ----
 
 void UIManager::OpenGameUI() {
+    Sound::Music(Sounds::MusicMenu);
     Show(_tapToPlayUI, true);
     Show(_coinBarUI, true);
     Show(_progressBar, true);
@@ -156,6 +159,7 @@ void UIManager::OpenShopUI() {
 }
 
 void UIManager::StartButton() {
+    Sound::Music(Sounds::MusicRun);
     Show(_tapToPlayUI, false);
     Show(_coinBarUI, true);
     Show(_progressBar, false);
@@ -196,6 +200,8 @@ void UIManager::OpenWinUI() {
     // One result per level: a second win (or a win after a fail) would advance the level twice.
     if (resultShown_) return;
     resultShown_ = true;
+    Sound::Music("");
+    Sound::Play(Sounds::WinFanfare);
     ProgressStore& store = Prefs();
     playedLevel_ = Level();
     coinsAtResult_ = store.GetInt(Keys::Coin);
@@ -263,6 +269,8 @@ void UIManager::OpenWinUI() {
 void UIManager::OpenFailUI() {
     if (resultShown_) return;
     resultShown_ = true;
+    Sound::Music("");
+    Sound::Play(Sounds::FailSting);
     ProgressStore& store = Prefs();
     playedLevel_ = Level();
     coinsAtResult_ = store.GetInt(Keys::Coin);
@@ -374,6 +382,7 @@ Routine UIManager::NormalClaimButtonDelay() {
 }
 
 void UIManager::OpenSecondUI() {
+    Sound::Music(Sounds::MusicMenu);
     Show(_firstUI, false);
     Show(_secondUI, true);
     if (_coinBarUI && _secondUI) _coinBarUI->transform()->SetParent(_secondUI->transform(), true);
