@@ -157,10 +157,25 @@ def tap_to_play(id, player_id, coin_text_id):
         prefab_node("UI/HudFinger", overrides=[
             {"path": "", "component": "RectTransform", "fields": {"anchorMin": [0.5, 0.29], "anchorMax": [0.5, 0.29]}}]),
         label("Hint", "DRAG TO STEER", (0.5, 0.365), (0, 0), (800, 80), 50, "#ffffffe6", outline=3),
+        sound_switch(),
         # The upgrade cards (tools/gen_shop.py); last, so their finger hint covers the rest.
         prefab_node("UI/Upgrades", overrides=[
             {"path": "", "component": "UpgradeSystem", "fields": {"_coinText": ref(coin_text_id)}}]),
     ], id=id)
+
+
+# Local ids of the sound switch's parts, above the result screens' ids.
+SOUND_SWITCH_ID_START = 1900
+
+
+def sound_switch():
+    """The pre-run screen's sound switch (SoundSwitch over a ToggleController): on plays sound
+    and music, off mutes them; the setting is saved."""
+    counter = iter(range(SOUND_SWITCH_ID_START, SOUND_SWITCH_ID_START + 10))
+    node = toggle("SoundSwitch", (0, 1), (350, -76), lambda: next(counter), on=True, size=(170, 96),
+                  caption="SOUND")
+    node["components"].append(comp("SoundSwitch"))
+    return node
 
 
 def shop_button(id, ui_manager_id):

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
@@ -113,7 +114,7 @@ bool ReadTable(const std::string& soundsDir, std::vector<SoundDef>& defs, std::s
         d.loop = s.value("loop", false);
         defs.push_back(std::move(d));
     }
-    std::sort(defs.begin(), defs.end(), [](const SoundDef& a, const SoundDef& b) { return a.name < b.name; });
+    std::stable_sort(defs.begin(), defs.end(), [](const SoundDef& a, const SoundDef& b) { return a.name < b.name; });
     defs.erase(std::unique(defs.begin(), defs.end(),
                            [&](const SoundDef& a, const SoundDef& b) {
                                if (a.name != b.name) return false;
@@ -150,14 +151,21 @@ bool Audio::Open(std::unique_ptr<AudioDevice> device, const std::string& soundsD
     }
     buffers_.assign(defs_.size(), Buffer{});
     counts_.assign(defs_.size(), 0);
+    // Each file is read and handed to the device once, however many sounds name it.
+    std::unordered_map<std::string, Buffer> byFile;
     for (size_t i = 0; i < defs_.size(); ++i) {
+        if (auto it = byFile.find(defs_[i].file); it != byFile.end()) {
+            buffers_[i] = it->second;
+            continue;
+        }
         Wav wav;
         if (!ReadWav(soundsDir + "/" + defs_[i].file, wav, error)) {
             Log::Write("sound '" + defs_[i].name + "': " + defs_[i].file + " " + error + "; it stays silent");
-            continue;
+        } else {
+            buffers_[i].id = device_->CreateBuffer(wav.samples.data(), wav.samples.size(), wav.rate);
+            buffers_[i].seconds = static_cast<double>(wav.samples.size()) / wav.rate;
         }
-        buffers_[i].id = device_->CreateBuffer(wav.samples.data(), wav.samples.size(), wav.rate);
-        buffers_[i].seconds = static_cast<double>(wav.samples.size()) / wav.rate;
+        byFile.emplace(defs_[i].file, buffers_[i]);
     }
     clickSound_ = click.empty() ? -1 : Find(click);
     if (!click.empty() && clickSound_ < 0) Log::Write("sound: the button click '" + click + "' is not in the table");

@@ -90,6 +90,8 @@ public:
 
     int buffers() const { return buffers_; }
     long starts() const { return starts_; }
+    // What each voice was last started with; buffer -1 once stopped.
+    const std::vector<VoiceStart>& voices() const { return voices_; }
 
 private:
     int buffers_ = 0;
