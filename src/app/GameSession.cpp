@@ -302,7 +302,18 @@ void GameSession::Stop(const char* reason) {
     JsonValue sounds = JsonValue::Object();
     Audio::Get().ForEachPlayed([&](const std::string& name, int count) { sounds.Set(name, JsonValue::Int(count)); });
     o.Set("sounds", sounds);
-    if (options_.stats) o.Set("stats", stats_.ToJson());
+    if (options_.stats) {
+        JsonValue stats = stats_.ToJson();
+        // The voice pool's side of the run: plays, cut copies, dropped requests, the busiest moment.
+        JsonValue voices = JsonValue::Object();
+        voices.Set("played", JsonValue::Int(Audio::Get().TotalPlayed()));
+        voices.Set("stolen", JsonValue::Int(Audio::Get().stolen()));
+        voices.Set("dropped", JsonValue::Int(Audio::Get().dropped()));
+        voices.Set("peak", JsonValue::Int(Audio::Get().peakVoices()));
+        voices.Set("of", JsonValue::Int(Audio::kEffectVoices));
+        stats.Set("sound_voices", voices);
+        o.Set("stats", stats);
+    }
     MachineOutput::Emit(o);
     if (options_.dumpStore) std::printf("%s\n", store_->DumpJson().c_str());
     store_->Flush();

@@ -184,6 +184,7 @@ void Audio::Close() {
     clickSound_ = -1;
     clock_ = 0.0;
     dropped_ = stolen_ = 0;
+    peakVoices_ = 0;
 }
 
 int Audio::Find(std::string_view name) const {
@@ -274,6 +275,7 @@ void Audio::Start(int s, bool world, const Vector3& position, float pitch) {
     start.position = position;
     device_->Start(v, start);
     ++counts_[s];
+    peakVoices_ = std::max(peakVoices_, ActiveVoices());
 }
 
 // The voice for a new play of sound `s`: a copy of the same sound when it already sounds its
@@ -431,6 +433,7 @@ long Audio::TotalPlayed() const {
 void Audio::ResetCounts() {
     std::fill(counts_.begin(), counts_.end(), 0);
     dropped_ = stolen_ = 0;
+    peakVoices_ = 0;
 }
 
 int Audio::ActiveVoices() const {

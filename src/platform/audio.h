@@ -151,6 +151,7 @@ public:
     long TotalPlayed() const;
     long dropped() const { return dropped_; }
     long stolen() const { return stolen_; }
+    int peakVoices() const { return peakVoices_; }  // most effect voices sounding at once
     void ResetCounts();
     // (name, count) of every sound played at least once, in name order.
     template <class F>
@@ -204,6 +205,7 @@ private:
     bool muted_ = false, forceMuted_ = false;
     float musicVolume_ = 0.6f, effectsVolume_ = 1.0f;
     long dropped_ = 0, stolen_ = 0;
+    int peakVoices_ = 0;
     uint64_t jitterState_ = 0;
 };
 
