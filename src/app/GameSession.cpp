@@ -201,6 +201,7 @@ void GameSession::Frame(float dt, const RawInput& raw) {
     if (!loop_.measure) {
         loop_.Frame(dt, raw);
         ++frames_;
+        HearFromCamera();
         return;
     }
     if (world_.sceneLoadCount() != sceneLoadsSeen_) {
@@ -214,18 +215,23 @@ void GameSession::Frame(float dt, const RawInput& raw) {
     loop_.Frame(dt, raw);
     AllocCounter::SetTracing(false);
     ++frames_;
-    // The listener is the main camera, where it stands after this frame's camera follow.
+    HearFromCamera();
+    const uint64_t allocs = AllocCounter::Count() - allocsBefore;
+    const RenderStats& r = LastRenderStats();
+    const bool drawn = r.frames != renderedFrames_;
+    renderedFrames_ = r.frames;
+    stats_.Add(loop_.lastTimes(), allocs, Time::unscaledTime - sceneStartedAt_, drawn, r.drawCalls, r.triangles);
+}
+
+// The sound's clock advances by the frame; the listener is the main camera, where it stands
+// after this frame's camera follow.
+void GameSession::HearFromCamera() {
     if (Camera* cam = Camera::MainIn(world_)) {
         const Transform* t = cam->transform();
         Audio::Get().Update(Time::unscaledDeltaTime, t->position(), t->forward(), t->up());
     } else {
         Audio::Get().Update(Time::unscaledDeltaTime, Vector3(), Vector3::forward(), Vector3::up());
     }
-    const uint64_t allocs = AllocCounter::Count() - allocsBefore;
-    const RenderStats& r = LastRenderStats();
-    const bool drawn = r.frames != renderedFrames_;
-    renderedFrames_ = r.frames;
-    stats_.Add(loop_.lastTimes(), allocs, Time::unscaledTime - sceneStartedAt_, drawn, r.drawCalls, r.triangles);
 }
 
 void GameSession::Step(int frames) {

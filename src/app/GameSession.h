@@ -82,6 +82,8 @@ public:
     long levelEnds() const;
 
 private:
+    void HearFromCamera();
+
     Options options_;
     bool ok_ = true;
     bool booted_ = false;
