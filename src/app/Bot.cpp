@@ -15,6 +15,8 @@
 #include "platform/services.h"
 #include "platform/time.h"
 #include "enemy/EnemyController.h"
+#include "enemy/ShieldEnemyController.h"
+#include "enemy/ShieldPatrolEnemyController.h"
 #include "player/PlayerController.h"
 
 using namespace eng;
@@ -60,11 +62,14 @@ constexpr float kNearShooter = 20.0f;
 constexpr float kNearShooterWeight = 4.0f;
 
 // Whether the enemy behind a hit box tagged "Enemy" (the box's parent carries it) is a soldier
-// enemy who fires at the soldier. The other kinds have rules of their own (Bot_enemies.cpp).
+// or shield enemy who fires at the soldier. The other kinds have rules of their own
+// (Bot_enemies.cpp).
 bool EnemyFires(GameObject* hitBox) {
     Transform* parent = hitBox->transform()->parent();
     GameObject* body = parent ? parent->gameObject() : hitBox;
     if (auto* soldier = body->GetComponent<Tolvane::Enemy::EnemyController>()) return soldier->_fireable && !soldier->_died;
+    if (auto* shield = body->GetComponent<Tolvane::Enemy::ShieldEnemyController>()) return !shield->died;
+    if (auto* patrol = body->GetComponent<Tolvane::Enemy::ShieldPatrolEnemyController>()) return !patrol->died;
     return false;
 }
 // A road block the soldier cannot afford (a hit would leave him unable to fire, or lose the

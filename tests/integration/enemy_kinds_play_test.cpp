@@ -61,7 +61,10 @@ TEST(EnemyKindsPlay, TheAutopilotWinsTheLevelOfEveryKindAndCountsItsKills) {
     EXPECT_EQ(kills(K::Boss), 1);
     EXPECT_GE(kills(K::Tower), 1);
     EXPECT_GE(kills(K::Rope), 1);
-    EXPECT_GE(kills(K::Shield) + kills(K::ShieldPatrol), 1);
+    EXPECT_GE(kills(K::Trench), 1);
+    // Both shield kinds fire at him: he turns his gun on them as on any shooter.
+    EXPECT_GE(kills(K::Shield), 1);
+    EXPECT_GE(kills(K::ShieldPatrol), 1);
 }
 
 TEST(EnemyKindsPlay, RunningPastTheBossWithinHisReachEndsInAFail) {
