@@ -48,7 +48,6 @@ list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/(gl_context|graphics|screenshot)\\.
 add_library(engine OBJECT ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC src)
 target_link_libraries(engine PUBLIC web_libs)
-target_compile_definitions(engine PUBLIC TOLVANE_WEB=1)
 # The content folder is packed into the page's data file at /assets.
 set_source_files_properties(src/platform/resources.cpp PROPERTIES COMPILE_DEFINITIONS TOLVANE_ASSET_DIR="/assets")
 

@@ -3,7 +3,7 @@
 //
 // Two short checks in browser contexts of their own:
 //   - at a phone's portrait size and a pixel ratio of 3, the canvas fills the screen at the
-//     capped ratio of 2 and the page cannot scroll;
+//     capped ratio of 2, the page cannot scroll, and a tap presses the button under the finger;
 //   - in a landscape desktop window, the canvas is a portrait column in the middle, the mouse
 //     presses a button, and remote_settings.json beside the page is read.
 // Then one browser context is one player's browser: its storage (IndexedDB) lives as long as
@@ -97,6 +97,20 @@ async function open(context, query) {
   return { page, lines, store: (await loaded).store, firstFrame: await first };
 }
 
+// A new player's first screen points at the fire-rate card, and the card takes no press until
+// the loading panel is gone: press it (`press`) until the purchase is written, and return the
+// store the purchase wrote.
+async function buyFireRate(page, lines, press) {
+  const bought = lines.next(l => l.event === 'store_writing' && l.store.RateCount === 1, 30, 'the purchase');
+  let purchased = false;
+  bought.then(() => { purchased = true; }, () => {});
+  for (let i = 0; i < 30 && !purchased; ++i) {
+    await press();
+    await page.waitForTimeout(700);
+  }
+  return (await bought).store;
+}
+
 test('the page plays, steers and keeps progress in headless Chromium', async t => {
   assert.ok(existsSync(path.join(site, 'tolvane.wasm')), 'build-web/ has no build: run tools/web/build.sh');
   await mkdir(shots, { recursive: true });
@@ -108,7 +122,7 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
     await t.test('the canvas fills a portrait phone screen at its pixel ratio and nothing scrolls', async () => {
       // A pixel ratio of 3 draws at 2 (the cap), still filling the screen.
       const context = await browser.newContext({ ...phone, deviceScaleFactor: 3 });
-      const { page, firstFrame } = await open(context, '');
+      const { page, lines, firstFrame } = await open(context, '');
       console.log(`navigation to first frame: ${firstFrame.ms} ms (${firstFrame.width}x${firstFrame.height} pixels)`);
       assert.deepEqual([firstFrame.width, firstFrame.height], [780, 1688]);
       const layout = await page.evaluate(() => {
@@ -118,6 +132,8 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
                  scrollable: document.documentElement.scrollHeight > innerHeight };
       });
       assert.deepEqual(layout, { x: 0, y: 0, w: 390, h: 844, scrollY: 0, scrollable: false });
+      // A tap lands where the finger is at this ratio too: the first screen's fire-rate card.
+      assert.equal((await buyFireRate(page, lines, () => page.touchscreen.tap(255, 750))).Coin, 150);
       await context.close();
     });
 
@@ -135,15 +151,9 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
         assert.ok(lines.text.some(t => t.includes("'tolvane_test_unknown_key' is not a key the game reads")),
                   'the remote settings file beside the page was read');
         // The first screen's fire-rate card, clicked with the mouse.
-        const bought = lines.next(l => l.event === 'store_writing' && l.store.RateCount === 1, 30, 'the purchase');
-        let purchased = false;
-        bought.then(() => { purchased = true; }, () => {});
-        for (let i = 0; i < 30 && !purchased; ++i) {
-          await page.mouse.click(box.x + box.w * 0.655, box.h * 0.89);
-          await page.waitForTimeout(700);
-        }
+        const store = await buyFireRate(page, lines, () => page.mouse.click(box.x + box.w * 0.655, box.h * 0.89));
         await page.screenshot({ path: path.join(shots, 'desktop.png') });
-        assert.equal((await bought).store.Coin, 150);
+        assert.equal(store.Coin, 150);
       } finally {
         extra.clear();
         await context.close();
@@ -156,14 +166,7 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
       const { page, lines, store } = await open(context, '');
       assert.deepEqual(store, {}, 'a new browser starts with an empty store');
       // A new player's first screen points at the fire-rate card: tap it (a purchase), then play.
-      const bought = lines.next(l => l.event === 'store_writing' && l.store.RateCount === 1, 30, 'the purchase');
-      let purchased = false;
-      bought.then(() => { purchased = true; }, () => {});
-      for (let i = 0; i < 30 && !purchased; ++i) {
-        await page.touchscreen.tap(255, 750);
-        await page.waitForTimeout(700);
-      }
-      assert.equal((await bought).store.Coin, 150);
+      assert.equal((await buyFireRate(page, lines, () => page.touchscreen.tap(255, 750))).Coin, 150);
       const started = lines.next(l => l.event === 'level_started', 40, 'level_started');
       let running = false;
       started.then(() => { running = true; }, () => {});
