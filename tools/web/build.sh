@@ -24,6 +24,8 @@ mkdir -p "$cache" "$out"
 # live in Debian's node folder, which a node from elsewhere does not search.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 emver="$(dpkg-query -W -f='${Version}' emscripten)"
+# Bumped whenever the way the libraries are built below changes, so an old cache is not used.
+recipe=1
 
 # Debian source packages, through private package lists that name only the source archives.
 fetch_source() {  # fetch_source PACKAGE -> prints the unpacked folder
@@ -52,7 +54,7 @@ fetch_source() {  # fetch_source PACKAGE -> prints the unpacked folder
 # single-threaded without extension loading. The browser's file system has no shared memory for
 # the write-ahead log, so the store runs with a rollback journal there.
 sqlite_src="$(fetch_source sqlite3)"
-sqlite="$cache/sqlite-$(basename "$sqlite_src")-em$emver"
+sqlite="$cache/sqlite-$(basename "$sqlite_src")-em$emver-r$recipe"
 if [ ! -f "$sqlite/libsqlite3.a" ]; then
     echo "building SQLite for the web (once; cached in $sqlite)" >&2
     started=$SECONDS
@@ -69,7 +71,7 @@ fi
 
 # Bullet: its own CMake build, only the four libraries the engine links.
 bullet_src="$(fetch_source bullet)"
-bullet="$cache/bullet-$(basename "$bullet_src")-em$emver"
+bullet="$cache/bullet-$(basename "$bullet_src")-em$emver-r$recipe"
 if [ ! -f "$bullet/lib/libLinearMath.a" ]; then
     echo "building Bullet for the web (once; cached in $bullet)" >&2
     started=$SECONDS
