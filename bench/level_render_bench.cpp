@@ -7,6 +7,7 @@
 //   fps        frames per wall second of the whole frame,
 //   render_fps frames per wall second of the render alone (draw + finish),
 //   draws / draws_max / tris_max  draw calls (mean, worst) and triangles (worst) per frame.
+// TOLVANE_BENCH_FRAMES sets the measured frames a level (default 600).
 // The first three seconds of the level (boot, loading panel, tap to play) are not measured.
 // TOLVANE_BENCH_SHOT=dir writes the last measured frame as dir/level<N>_q<Q>.png.
 #include <benchmark/benchmark.h>
@@ -102,13 +103,17 @@ void BM_LevelFrame(benchmark::State& state) {
     MachineOutput::SetEnabled(true);
 }
 
+// Measured frames a level: TOLVANE_BENCH_FRAMES (default 600).
 void Levels(benchmark::internal::Benchmark* b) {
+    const char* env = std::getenv("TOLVANE_BENCH_FRAMES");
+    const int frames = env && std::atoi(env) > 0 ? std::atoi(env) : 600;
     for (int q : {3, 6})
         for (int l = 0; l < kLevels; ++l) b->Args({l, q});
+    b->Iterations(frames);
 }
 
 }  // namespace
 
-BENCHMARK(BM_LevelFrame)->Apply(Levels)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelFrame)->Apply(Levels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -535,3 +535,33 @@ TEST_F(RenderGl, SteadyFramesDoNotAllocate) {
     renderer->Render(world, W, H);
     EXPECT_EQ(AllocCounter::Count() - before, 0u);
 }
+
+// Every kind of material goes through its own compiled variant of the main program; a variant
+// that failed to build would fall back to the plain lit one and lose the texture's colour.
+struct VariantCase {
+    const char* what;
+    Material::Shader shader;
+    bool textured;
+    float smoothness;
+};
+
+TEST_F(RenderGl, EveryMaterialVariantDrawsItsTexture) {
+    const VariantCase cases[] = {
+        {"lit, textured", Material::Shader::Lit, true, 0.0f},
+        {"lit, textured, smooth", Material::Shader::Lit, true, 0.8f},
+        {"unlit, textured", Material::Shader::Unlit, true, 0.0f},
+        {"lit, smooth", Material::Shader::Lit, false, 0.8f},
+    };
+    const auto red = Texture::Checker(4, 2, Color::red(), Color::red());
+    for (const VariantCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mat = Material::Create(c.shader, c.textured ? Color::white() : Color::red());
+        if (c.textured) mat->mainTexture = red;
+        mat->smoothness = c.smoothness;
+        MeshRenderer* box = MakeRenderer(world, Mesh::Box(), mat, {0, 0, 5}, {2, 2, 2});
+        Draw();
+        const Rgb centre = At(W / 2, H / 2);
+        EXPECT_TRUE(Reddish(centre)) << centre.r << "," << centre.g << "," << centre.b;
+        world.DestroyImmediate(box->gameObject());
+    }
+}
