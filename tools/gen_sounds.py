@@ -347,7 +347,7 @@ def cloth_tear():
             env[i] = level * (1.0 - (i - t) / length)
         t += length + int(RATE * 0.006 * (1.0 - t / n) * rng.random())
     shape = [min(1.0, i / (0.15 * n)) * (1.0 - max(0.0, (i - 0.7 * n) / (0.3 * n))) for i in range(n)]
-    return [b * e * s for b, e, s in zip(base, env, shape)]
+    return lowpass([b * e * s for b, e, s in zip(base, env, shape)], 6000)
 
 
 def cylinder_burst():
@@ -369,7 +369,9 @@ def barrel_blast():
     roar = decay(lowpass(noise(1.1, 191), 1400, 300), 0.26, 0.004)
     crack = decay(highpass(noise(1.1, 192), 1500), 0.04, 0.0005)
     debris = decay(bandpass(noise(1.1, 193), 2500, 1.0), 0.22, 0.15)
-    return soft_clip(mix(gain(boom, 1.0), gain(roar, 1.2), gain(crack, 0.6), (gain(debris, 0.15), 0.25)), 1.6)
+    # Dark, not hissy: the whole blast goes through a low-pass before a gentle saturation.
+    body = lowpass(lowpass(mix(gain(roar, 1.2), gain(crack, 0.35), (gain(debris, 0.12), 0.25)), 2600), 3200)
+    return soft_clip(mix(gain(boom, 1.0), gain(body, 1.6)), 1.2)
 
 
 def wall_crumble():
@@ -597,13 +599,13 @@ EFFECTS = {
     "cylinder_burst": (cylinder_burst, 0.6, 7, 3, 0.05, False),
     "barrel_blast": (barrel_blast, 0.8, 8, 2, 0.04, False),
     "wall_crumble": (wall_crumble, 0.7, 7, 2, 0.04, False),
-    "lift_hum": (None, 0.45, 6, 1, 0.0, True),
+    "lift_hum": (None, 0.25, 6, 1, 0.0, True),
     "fever_start": (fever_start, 0.75, 9, 1, 0.0, False),
     "fever_loop": (None, 0.3, 9, 1, 0.0, True),
     "coin": (coin, 0.35, 5, 6, 0.03, False),
     "button_tap": (button_tap, 0.5, 9, 2, 0.0, False),
     "win_fanfare": (win_fanfare, 0.75, 10, 1, 0.0, False),
-    "fail_sting": (fail_sting, 0.7, 10, 1, 0.0, False),
+    "fail_sting": (fail_sting, 0.55, 10, 1, 0.0, False),
     "leaderboard_climb": (leaderboard_climb, 0.6, 9, 1, 0.0, False),
     "ad_jingle": (ad_jingle, 0.6, 9, 1, 0.0, False),
 }
