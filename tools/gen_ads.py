@@ -6,6 +6,9 @@
                      and a skip button while a rewarded video plays. AdManager creates it once
                      for the whole run; it is not placed in the levels.
     UI/TestAd.md     the note that says so.
+    UI/BannerCanvas.json  the canvas of the banner's backdrop (the HudBanner strip), which
+                     AdManager creates once when remote settings turn banners on.
+    UI/BannerCanvas.md    its note.
 
     python3 tools/gen_ads.py            # regenerate (unchanged files are kept)
     python3 tools/gen_ads.py --list     # print the files it writes
@@ -20,7 +23,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_common  # noqa: E402
-from gen_nodes import Ids, comp, obj, rect, ref, ui  # noqa: E402
+from gen_nodes import Ids, comp, obj, prefab_node, rect, ref, ui  # noqa: E402
 from gen_ui import image, stretch, text  # noqa: E402
 
 PANEL = "#0b1020f4"      # nearly opaque: the game behind is hidden while an ad plays
@@ -31,6 +34,9 @@ GREY = "#5b6478"
 
 # Above every screen of the level (their canvases sort at 0 to 50).
 SORTING_ORDER = 1000
+# The banner's backdrop frames the banner, which the phone draws over the whole game: above the
+# level's screens, below the test ads.
+BANNER_SORTING_ORDER = 900
 
 
 def button(name, anchor, pos, size, color, caption, target_id, method, id):
@@ -76,6 +82,30 @@ def test_ad():
     ], id=root)}
 
 
+def banner_canvas():
+    # A screen canvas of the HUD's reference size, so BannerUI measures the strip in the same
+    # canvas units as the HUD: the full screen width, a tenth of its height, at the bottom.
+    return {"root": ui("BannerCanvas", stretch(), [
+        comp("Canvas", {"renderMode": "ScreenSpaceOverlay", "sortingOrder": BANNER_SORTING_ORDER}),
+        comp("CanvasScaler", {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+                              "matchWidthOrHeight": 0}),
+    ], [prefab_node("UI/HudBanner", name="BannerBackdrop")])}
+
+
+BANNER_NOTE = """# BannerCanvas (assets/resources/UI/BannerCanvas.json)
+
+The canvas of the dark strip behind the banner ad. Made by tools/gen_ads.py.
+
+- `AdManager.bannerCanvasPrefab` (resources/AdManager.json) names it. When the ads service is
+  initialised and remote "BannerGelsin" is true, `AdManager` creates it once and marks it to
+  survive scene loads; it is not placed in the levels.
+- Its child is the HudBanner strip (resources/UI/HudBanner.json); `BannerUI` sizes it at creation
+  to the screen width and a tenth of the screen height (a thirteenth on an iPad), in the units
+  of this canvas (1080 x 1920 reference, matched on width, like the HUD).
+- It sorts at 900: above the level's screens, below the test ads. It takes no taps.
+"""
+
+
 NOTE = """# TestAd (assets/resources/UI/TestAd.json)
 
 The screen of the built-in test ads (desktop and headless builds). Made by tools/gen_ads.py.
@@ -96,7 +126,8 @@ The screen of the built-in test ads (desktop and headless builds). Made by tools
 
 
 def main(argv):
-    return gen_common.run("gen_ads", {"resources/UI/TestAd.json": test_ad()}, argv, {"resources/UI/TestAd.md": NOTE})
+    return gen_common.run("gen_ads", {"resources/UI/TestAd.json": test_ad(), "resources/UI/BannerCanvas.json": banner_canvas()},
+                          argv, {"resources/UI/TestAd.md": NOTE, "resources/UI/BannerCanvas.md": BANNER_NOTE})
 
 
 if __name__ == "__main__":

@@ -790,7 +790,9 @@ def level_base_prefab():
 
 
 def ad_manager_prefab():
-    return {"root": obj("AdManager", tag="AdManager", components=[comp("AdManager")])}
+    # The banner's backdrop canvas is made by tools/gen_ads.py.
+    return {"root": obj("AdManager", tag="AdManager", components=[
+        comp("AdManager", {"bannerCanvasPrefab": {"prefab": "UI/BannerCanvas"}})])}
 
 
 def hit_particle_prefab():

@@ -146,6 +146,10 @@ void WinUI::SetArrowX(float x) {
 
 void WinUI::Update() {
     if (!_dynamicClaim || !_arrowStart) return;
+    // The arrow also runs over the fail screen, but its zones price wins only: a lost level's
+    // video claim pays the five times its button promises (FailUI sets that multiplier).
+    if (const Manager::UIManager* ui = Manager::UIManager::Instance.get(); ui && ui->resultShown() && !ui->_status)
+        return;
     const int m = ArrowZoneMultiplier(ArrowX());
     if (m == 0) return;
     SetAdMultiplier(m);

@@ -1,5 +1,9 @@
 // The fail screen: the restart pays the earnings once and restarts 1.5 s later behind an
 // interstitial request; the multiplied claim goes through rewarded placement 6 at five times.
+// Paying once per screen is deliberate: each press paying would let a double tap before the
+// reload pay the level twice.
+#include "platform/ads.h"
+#include "platform/tween.h"
 #include "result_fixture.h"
 
 namespace ui_test {
@@ -53,6 +57,30 @@ TEST_F(FailScreen, MultipliedClaimGoesThroughTheRewardedVideoAtFiveTimes) {
     EXPECT_EQ(ads->reward, -1);
     EXPECT_EQ(Events("fail_multiple_coin_rewarded"), 2);
     EXPECT_EQ(fail->multipleGold, 5);
+}
+
+// The win screen's moving arrow runs over the fail screen too; wherever it stands, a lost
+// level's finished video pays five times the earnings.
+TEST_F(FailScreen, VideoClaimPaysFiveTimesWhereverTheMovingArrowStands) {
+    Remote().Set("DynamicClaim", true);
+    store->SetInt(Keys::Level, 2);
+    Build();
+    ui->OpenFailUI();
+    ASSERT_TRUE(win->_arrowStart) << "the arrow is started on the fail screen as well";
+    store->SetInt(Keys::AddMoney, 40);
+    auto* arrowRect = arrowGo->GetComponent<RectTransform>();
+    for (float x : {300.0f, -200.0f, 0.0f}) {
+        fail->clicked = false;
+        fail->ClickMultipleGold();
+        Tweens::Kill(arrowGo);
+        arrowRect->anchoredPosition.x = x;  // a 2x, 3x and 5x zone of the win screen
+        Run(0.2f);
+        EXPECT_EQ(ads->multipleGold, 5) << x;
+        const int before = Coin();
+        ads->reward = 6;
+        ads->RewardedAdResultCallback(RewardResult::Finished);
+        EXPECT_EQ(Coin(), before + 200) << x;
+    }
 }
 
 }  // namespace
