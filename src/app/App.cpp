@@ -76,7 +76,7 @@ int Run(const Options& optIn) {
 
     if (o.dumpStore && !o.playsFrames()) {
         GameSession session(o);
-        if (!session.ok()) return 2;
+        if (!session.ok()) return session.dataDirBusy() ? 1 : 2;
         std::printf("%s\n", session.store().DumpJson().c_str());
         return 0;
     }
@@ -118,7 +118,7 @@ int Run(const Options& optIn) {
     const double cap = o.safetyCapSeconds();
 
     GameSession session(o);
-    if (!session.ok()) return 2;
+    if (!session.ok()) return session.dataDirBusy() ? 1 : 2;
     World& world = session.world();
     session.loop().render = [&] {
         if (!o.headless) gfx.Render(world);

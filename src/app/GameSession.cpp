@@ -49,7 +49,7 @@ std::string PrepareDataDir(const std::string& dir) {
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
         Log::Write("data directory '" + dir + "' cannot be created (" + ec.message() +
-                   "); progress is kept in memory for this run only");
+                   "); progress will not be saved this session");
         return "";
     }
     return dir;
@@ -116,6 +116,17 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
     loop_.measure = options_.stats;
     UseAssets(options_);
     dataDir_ = PrepareDataDir(options_.dataDir);
+    // One process per data directory: a second one would write the same store.
+    std::string why;
+    if (!dataDir_.empty() && DirectoryLock::Acquire(dataDir_, dataDirLock_, why) == DirectoryLock::Result::Busy) {
+        std::fprintf(stderr, "the data directory '%s' is in use by another instance of the game; close it first, or give another --data-dir\n",
+                     dataDir_.c_str());
+        ok_ = false;
+        dataDirBusy_ = true;
+        store_ = ProgressStore::InMemory();
+        SetCurrentStore(store_.get());
+        return;
+    }
     if (!dataDir_.empty()) CrashReporter::Install(dataDir_);
     store_ = dataDir_.empty() ? ProgressStore::InMemory() : ProgressStore::OpenFile(dataDir_ + "/progress.db");
     SetCurrentStore(store_.get());

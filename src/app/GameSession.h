@@ -26,6 +26,7 @@
 #include "platform/scene.h"
 
 namespace eng {
+class DirectoryLock;
 class ProgressStore;
 }
 namespace Tolvane::Player {
@@ -48,8 +49,10 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // False when a --store-set assignment was malformed (the message is printed).
+    // False when a --store-set assignment was malformed, or when another process of the game
+    // holds the data directory (dataDirBusy; nothing was opened). The message is printed.
     bool ok() const { return ok_; }
+    bool dataDirBusy() const { return dataDirBusy_; }
 
     // Services, the world and the boot scene; then runs fixed steps until a level scene is up,
     // at most `framesToLevel` of them (0: none). False when the boot scene cannot be loaded (the
@@ -86,9 +89,11 @@ private:
 
     Options options_;
     bool ok_ = true;
+    bool dataDirBusy_ = false;
     bool booted_ = false;
     bool stopped_ = false;
     std::string dataDir_;  // empty: nothing on disk
+    std::unique_ptr<eng::DirectoryLock> dataDirLock_;  // held while the session runs
     std::unique_ptr<eng::ProgressStore> store_;
     eng::World world_;
     eng::Loop loop_{world_};

@@ -1,6 +1,9 @@
 #include "platform/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -8,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -122,6 +126,23 @@ Health OpenChecked(const std::string& file, bool create, DbPtr& out, std::string
     }
     out = std::move(db);
     return health;
+}
+
+// Reads the rows of a file this process cannot write, without changing it: a plain read-only
+// open first, then, when even that needs a write (a WAL file without its shared-memory file in
+// a read-only directory), an open that treats the file as unchangeable and reads the main file
+// alone.
+DbPtr OpenReadOnly(const std::string& file) {
+    for (bool immutable : {false, true}) {
+        sqlite3* raw = nullptr;
+        const std::string uri = "file:" + file + (immutable ? "?immutable=1" : "?mode=ro");
+        int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        DbPtr db(raw);
+        if (rc != SQLITE_OK) continue;
+        std::string result;
+        if (QueryOne(db.get(), "PRAGMA quick_check", &result) == SQLITE_OK && result == "ok") return db;
+    }
+    return nullptr;
 }
 
 bool Exists(const std::string& p) {
@@ -266,8 +287,9 @@ struct ProgressStore::Impl {
         return rc == SQLITE_DONE;
     }
 
-    bool Load() {
-        StmtPtr s = Prepare(db.get(), "SELECT key, type, ival, fval FROM prefs");
+    bool Load() { return LoadFrom(db.get()); }
+    bool LoadFrom(sqlite3* from) {
+        StmtPtr s = Prepare(from, "SELECT key, type, ival, fval FROM prefs");
         if (!s) return false;
         int skipped = 0;
         while (sqlite3_step(s.get()) == SQLITE_ROW) {
@@ -341,6 +363,26 @@ std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path) 
         mem->path = path;
         return std::unique_ptr<ProgressStore>(new ProgressStore(std::move(mem)));
     };
+    // A file that cannot be written: play on with what it holds, save nothing, change nothing.
+    auto readOnly = [&](const std::string& why) {
+        auto mem = std::make_unique<Impl>();
+        mem->path = path;
+        DbPtr src = Exists(path) ? OpenReadOnly(path) : nullptr;
+        const bool loaded = src && mem->LoadFrom(src.get());
+        src.reset();
+        Log::Info("progress store: cannot write '", path, "' (", why, "); progress will not be saved this session",
+                  loaded ? "; the saved progress was read and is left on disk as it is" : "");
+        return std::unique_ptr<ProgressStore>(new ProgressStore(std::move(mem)));
+    };
+    {
+        // Whether this process may write at all decides the path before anything touches the
+        // file: neither an integrity check nor a move aside may change a file we cannot write.
+        const fs::path p(path);
+        const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+        const bool fileThere = Exists(path);
+        if (fs::is_directory(dir) && (access(dir.c_str(), W_OK) != 0 || (fileThere && access(path.c_str(), W_OK) != 0)))
+            return readOnly(std::strerror(EACCES));
+    }
 
     std::string why;
     Health health = OpenChecked(path, true, impl->db, why);
@@ -358,6 +400,10 @@ std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path) 
     if (health == Health::Unusable) return inMemory(why);
 
     sqlite3* db = impl->db.get();
+    if (sqlite3_db_readonly(db, "main") == 1) {  // a read-only disk or file the checks above missed
+        impl->db.reset();
+        return readOnly("the file or the disk is read-only");
+    }
     std::string mode;
     QueryOne(db, "PRAGMA journal_mode=WAL", &mode);
     if (mode != "wal") Log::Info("progress store: '", path, "' runs without WAL (journal mode '", mode, "')");
@@ -427,6 +473,7 @@ void ProgressStore::Commit() {
             m.failureLogged = true;
             return;
         }
+        if (m.failureLogged) Log::Info("progress store: saved to '", m.path, "' again; nothing pending was lost");
         m.failureLogged = false;
         ++m.stats.transactions;
         m.stats.rowsWritten += written;
@@ -479,6 +526,26 @@ std::string ProgressStore::DumpJson() const {
     }
     return out += '}';
 }
+
+DirectoryLock::Result DirectoryLock::Acquire(const std::string& dir, std::unique_ptr<DirectoryLock>& out,
+                                             std::string& why) {
+    out.reset();
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return Result::Unavailable;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        close(fd);
+        why = err == EWOULDBLOCK ? "another process of the game is using it" : std::strerror(err);
+        return err == EWOULDBLOCK ? Result::Busy : Result::Unavailable;
+    }
+    out.reset(new DirectoryLock(fd));
+    return Result::Locked;
+}
+
+DirectoryLock::~DirectoryLock() { close(fd_); }
 
 bool ProgressStore::persistent() const { return impl_->db != nullptr; }
 ProgressStore::Origin ProgressStore::origin() const { return impl_->origin; }

@@ -16,8 +16,14 @@
 //   written at open and refreshed by Checkpoint(), which the game calls whenever it has saved
 //   a milestone worth keeping (a level's result) and the application calls at a clean exit; a
 //   damaged database therefore loses at most what changed since the last checkpoint.
-//   A file that cannot be opened or created at all (unwritable directory, I/O error) gives an
-//   in-memory store for the session. Each of these cases logs one line.
+//   A file that cannot be written (unwritable directory or file, read-only disk) gives an
+//   in-memory store for the session holding what the file holds, when it can be read: the
+//   player keeps his progress for the session, nothing is saved, and the file is left exactly
+//   as it was. A file that cannot be opened at all gives an empty in-memory store. Each of
+//   these cases logs one line.
+// - A commit that cannot be written (a full disk, an I/O error) fails whole: the file keeps the
+//   last commit that succeeded, the changes stay pending in memory, and every later commit
+//   retries them. The first failure logs one line, and so does the first success after it.
 // - The destructor commits pending changes.
 //
 // The store is single-threaded. The app owns the stores it opens and installs one as the
@@ -92,6 +98,27 @@ private:
     struct Impl;
     explicit ProgressStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+};
+
+// An exclusive lock on a data directory, held for the life of the object, so two processes
+// never write the same store at once. It is the operating system's own lock (flock on the
+// directory), so it goes away with the process that holds it, however that process ends (a
+// crash or SIGKILL included), and it leaves no file behind.
+class DirectoryLock {
+public:
+    enum class Result {
+        Locked,       // `out` holds the lock
+        Busy,         // another process holds it
+        Unavailable,  // the directory cannot be opened; nothing is locked
+    };
+    static Result Acquire(const std::string& dir, std::unique_ptr<DirectoryLock>& out, std::string& why);
+    ~DirectoryLock();
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    explicit DirectoryLock(int fd) : fd_(fd) {}
+    int fd_;
 };
 
 // The store game code reads and writes. The app sets it (not owned; pass nullptr before

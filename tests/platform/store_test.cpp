@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,6 +306,143 @@ TEST_F(StoreFileTest, UnusableLocationFallsBackToMemory) {
     s->Commit();
     EXPECT_EQ(s->GetInt("Level"), 2);
     EXPECT_FALSE(s->dirty());
+}
+
+// A full disk, made real with the file-size limit of the process: every write past byte 0 of
+// any file fails as it would on a disk without a free block. The commit fails whole (the file
+// still holds the last good commit, read here through a second connection), the changes stay in
+// memory, the good copy is kept, and once there is room again the next commit writes them all.
+TEST_F(StoreFileTest, FullDiskCommitFailsWholeAndTheNextCommitRetries) {
+    auto s = ProgressStore::OpenFile(path_);
+    ASSERT_TRUE(s->persistent());
+    s->SetInt("Level", 4);
+    s->SetInt("Coin", 900);
+    s->Commit();
+    ASSERT_TRUE(s->Checkpoint());
+    const std::string goodBefore = [&] {
+        std::ifstream f(path_ + ".good", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }();
+    auto onDisk = [&](const char* key) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ival FROM prefs WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return v;
+    };
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit full = old;
+    full.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+
+    Log::BeginCapture();
+    s->SetInt("Level", 5);
+    s->SetInt("Coin", 1500);
+    for (int i = 0; i < 300; ++i) s->SetInt("filler_key_" + std::to_string(i), i);  // several pages
+    for (int frame = 0; frame < 5; ++frame) s->Commit();
+    const bool checkpointed = s->Checkpoint();
+    auto failed = Log::EndCapture();
+    const uint64_t failures = s->stats().failedCommits;
+    const int levelOnDisk = onDisk("Level"), coinOnDisk = onDisk("Coin"), fillerOnDisk = onDisk("filler_key_0");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_GE(failures, 5u);
+    EXPECT_FALSE(checkpointed);
+    EXPECT_TRUE(s->dirty()) << "the changes stay pending";
+    EXPECT_EQ(s->GetInt("Level"), 5) << "the game reads its own writes";
+    EXPECT_EQ(levelOnDisk, 4);
+    EXPECT_EQ(coinOnDisk, 900);
+    EXPECT_EQ(fillerOnDisk, -1) << "nothing of the failed commit reached the file";
+    int saveFailures = 0;
+    for (const auto& l : failed) saveFailures += l.find("could not save") != std::string::npos;
+    EXPECT_EQ(saveFailures, 1) << "one message for the failing commits";
+    {
+        std::ifstream f(path_ + ".good", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), goodBefore) << "the good copy is kept";
+    }
+
+    Log::BeginCapture();
+    s->Commit();
+    auto recovered = Log::EndCapture();
+    EXPECT_FALSE(s->dirty());
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_NE(recovered[0].find("again"), std::string::npos) << recovered[0];
+    EXPECT_EQ(onDisk("Level"), 5);
+    EXPECT_EQ(onDisk("filler_key_299"), 299);
+    s.reset();
+    auto reopened = ProgressStore::OpenFile(path_);
+    EXPECT_EQ(reopened->origin(), ProgressStore::Origin::Opened);
+    EXPECT_EQ(reopened->GetInt("Coin"), 1500);
+}
+
+// A store file this process may not write (its folder is read-only to it): the session plays on
+// what the file holds and changes nothing on disk. Root may write anything, so this runs for
+// other users only; the binary's own test covers root by playing as another user.
+TEST_F(StoreFileTest, UnwritableFolderReadsTheSavedProgressAndWritesNothing) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only folder";
+    {
+        auto s = ProgressStore::OpenFile(path_);
+        s->SetInt("Level", 9);
+    }
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    Log::BeginCapture();
+    auto s = ProgressStore::OpenFile(path_);
+    auto lines = Log::EndCapture();
+    EXPECT_FALSE(s->persistent());
+    EXPECT_EQ(s->GetInt("Level"), 9);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("progress will not be saved"), std::string::npos) << lines[0];
+    s->SetInt("Level", 10);
+    s->Commit();
+    s.reset();
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(ProgressStore::OpenFile(path_)->GetInt("Level"), 9);
+}
+
+TEST(DirectoryLockTest, OneHolderAtATimeAndTheLockGoesWithItsProcess) {
+    const fs::path dir = fs::temp_directory_path() / ("lock_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::unique_ptr<eng::DirectoryLock> first, second;
+    std::string why;
+    ASSERT_EQ(eng::DirectoryLock::Acquire(dir.string(), first, why), eng::DirectoryLock::Result::Locked);
+    // flock locks belong to the open file, so a second open in the same process is refused too.
+    EXPECT_EQ(eng::DirectoryLock::Acquire(dir.string(), second, why), eng::DirectoryLock::Result::Busy);
+    EXPECT_EQ(second, nullptr);
+    first.reset();
+    EXPECT_EQ(eng::DirectoryLock::Acquire(dir.string(), second, why), eng::DirectoryLock::Result::Locked);
+    second.reset();
+    EXPECT_EQ(eng::DirectoryLock::Acquire((dir / "missing").string(), second, why),
+              eng::DirectoryLock::Result::Unavailable);
+    // A process that dies holding it (SIGKILL, no destructor) leaves it free.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::unique_ptr<eng::DirectoryLock> held;
+        std::string w;
+        if (eng::DirectoryLock::Acquire(dir.string(), held, w) != eng::DirectoryLock::Result::Locked) _exit(1);
+        pause();
+        _exit(0);
+    }
+    bool busy = false;
+    for (int i = 0; i < 2000 && !busy; ++i) {
+        busy = eng::DirectoryLock::Acquire(dir.string(), second, why) == eng::DirectoryLock::Result::Busy;
+        second.reset();
+        if (!busy) usleep(1000);
+    }
+    EXPECT_TRUE(busy);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(eng::DirectoryLock::Acquire(dir.string(), second, why), eng::DirectoryLock::Result::Locked);
+    second.reset();
+    fs::remove_all(dir);
 }
 
 // A child process commits frame after frame and reports each committed frame through a pipe;
