@@ -116,7 +116,7 @@ TEST_F(CommandLineTest, EveryFlagKeepsItsWord) {
         // Messages: a remote key no code reads is named once with the key meant; --quiet holds
         // for the warning that progress will not be saved.
         {"--headless --frames 3 --remote $D/remote.json", 0, {"'forwardSpeed' is not a key the game reads", "did you mean 'forwardspeed'"}, {}, true},
-        {"--headless --frames 3 --data-dir /proc/tolvane-data", 0, {"progress is kept in memory"}, {R"("event":"exit")"}},
+        {"--headless --frames 3 --data-dir /proc/tolvane-data", 0, {"progress will not be saved"}, {R"("event":"exit")"}},
         {"--headless --frames 3 --data-dir /proc/tolvane-data --quiet", 0, {}, {R"("event":"exit")"}, false, true},
         // A content check that cannot read its folder, or a file the game needs, fails.
         {"--check-content --quiet --assets $D/nonexistent", 1, {"nonexistent", "cannot be read"},
