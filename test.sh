@@ -15,7 +15,10 @@ python3 tools/gen_all.py --check
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # Sanitizers. Leak checking is off: the GL driver keeps allocations until exit.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_SANITIZE=ON >/dev/null
+# The tree is compiled by clang, so it also builds the libFuzzer harnesses of tests/fuzz, whose
+# bounded runs are tests of this suite (cmake/fuzz.cmake).
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_SANITIZE=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 ninja -C build-asan
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600

@@ -11,6 +11,8 @@ file(MAKE_DIRECTORY ${TOLVANE_TEST_WORK} ${TOLVANE_TEST_TMP})
 
 # Libraries that tests of a folder use themselves, beyond the engine they test.
 set(TOLVANE_TEST_LIBS_platform SQLite::SQLite3 PkgConfig::EPOXY nlohmann_json::nlohmann_json)
+# The kill storm reads the store the killed game left with SQLite itself.
+set(TOLVANE_TEST_LIBS_integration SQLite::SQLite3)
 
 # Shared test helpers (tests/support) and the paths of this build, compiled into one file only.
 file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)

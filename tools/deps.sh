@@ -8,6 +8,7 @@ TOLVANE_PACKAGES=(
   libglfw3-dev libepoxy-dev libopenal-dev sox libegl-dev libgl1-mesa-dri libegl-mesa0 libgles-dev
   libbullet-dev libsqlite3-dev zlib1g-dev nlohmann-json3-dev libstb-dev libcli11-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev ccache
+  clang libclang-rt-14-dev
   xvfb xauth
   python3
 )

@@ -126,6 +126,12 @@ bool ParseFile(const std::string& rel, Json& doc, Sink& sink) {
             what = what.substr(close + 2);
         sink.Add(rel, "", "malformed JSON at byte " + std::to_string(e.byte) + ": " + what);
         return false;
+    } catch (const nlohmann::json::exception& e) {  // a number out of range (1e400)
+        std::string what = e.what();
+        if (size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            what = what.substr(close + 2);
+        sink.Add(rel, "", "malformed JSON: " + what);
+        return false;
     }
     return true;
 }

@@ -145,7 +145,7 @@ struct RemoteSettings::Impl {
         nlohmann::json root;
         try {
             root = nlohmann::json::parse(text.begin(), text.end());
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number out of range (1e400)
             Log::Info("remote settings: ", source, " is not valid JSON (", e.what(), "); no remote values");
             return false;
         }

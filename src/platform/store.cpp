@@ -54,10 +54,16 @@ struct FinalizeStmt {
 };
 using StmtPtr = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
-bool IsDamage(int rc) {
+// A failure of the machine rather than of the file: no permission, no room, a busy or failing
+// disk. Every other failure to open or read an existing file (not a database, damaged pages, a
+// header SQLite does not support: "unsupported file format") means the file is damaged.
+bool IsEnvironment(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
+    return rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_READONLY || rc == SQLITE_IOERR ||
+           rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_NOMEM || rc == SQLITE_FULL || rc == SQLITE_AUTH ||
+           rc == SQLITE_INTERRUPT;
 }
+bool IsDamage(int rc) { return rc != SQLITE_OK && !IsEnvironment(rc); }
 
 StmtPtr Prepare(sqlite3* db, const char* sql, int* rcOut = nullptr) {
     sqlite3_stmt* s = nullptr;

@@ -410,6 +410,7 @@ const ErrorRow kErrorRows[] = {
     {"MissingModel", nullptr, "scenes/MissingModel.json", "/objects/0/model", "missing model \"no_such_model\""},
     {"MissingAsset", nullptr, "scenes/MissingAsset.json", "/objects/0/components/0/fields/icon", "missing ContentTestIcon \"nosuch\": no such icon"},
     {"Malformed", nullptr, "scenes/Malformed.json", "", "malformed JSON at byte 28"},
+    {"NumberOutOfRange", nullptr, "scenes/NumberOutOfRange.json", "", "malformed JSON: number overflow"},
     {"DuplicateId", nullptr, "scenes/DuplicateId.json", "/objects/1/id", "duplicate id 5"},
     {"BadOverride", nullptr, "scenes/BadOverride.json", "/objects/0/overrides/0/path", "no object at path 'Nope'"},
     {"BadEnum", nullptr, "scenes/BadEnum.json", "/objects/0/components/0/fields/mood", "expected one of Calm, Angry, Sleepy"},

@@ -137,6 +137,7 @@ TEST_F(RemoteFileTest, LoadReplacesValuesAndReportsBadFiles) {
         {"empty object", "{}", true, 0, 0},
         {"missing file", std::nullopt, false, 0, 0},
         {"not JSON", "{\"a\": 1,", false, 1, 0},
+        {"number out of range", R"({"a": 1e400, "b": 2})", false, 1, 0},
         {"array", "[1, 2]", false, 1, 0},
         {"empty file", "", false, 1, 0},
     };

@@ -212,6 +212,13 @@ TEST_F(StoreFileTest, DamagedFileIsMovedAsideAndRecovered) {
              for (int i = 0; i < 8192; ++i) f.put(static_cast<char>(rng()));
          }},
         {"truncated", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+        {"unsupported schema format",  // a byte of the header out of range: SQLite's "unsupported file format"
+         [](const std::string& p) {
+             std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(44);
+             const char format[4] = {0, 0, 0, static_cast<char>(0xfc)};
+             f.write(format, 4);
+         }},
         {"foreign schema",  // a sound database, but without our table
          [](const std::string& p) {
              sqlite3* db = nullptr;
