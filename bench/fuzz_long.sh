@@ -6,7 +6,7 @@
 # per harness (FUZZ_SECONDS, default none) stops a slow one early; the executions it reached
 # are printed.
 #
-#   bench/fuzz_long.sh [RUNS]           FUZZ_SECONDS=1800 FUZZ_JOBS=1 bench/fuzz_long.sh
+#   bench/fuzz_long.sh [RUNS]           FUZZ_SECONDS=1800 FUZZ_ONLY=scene_fuzz,prefab_fuzz bench/fuzz_long.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-10000000}"
@@ -19,6 +19,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 total_crashes=0
 for bin in "$tree"/*_fuzz; do
   name=$(basename "$bin")
+  # FUZZ_ONLY=name,name runs those harnesses only (several scripts can then share the cores).
+  if [ -n "${FUZZ_ONLY:-}" ] && [[ ",$FUZZ_ONLY," != *",$name,"* ]]; then continue; fi
   work="$tree/fuzz-long/$name"
   mkdir -p "$work"
   log="$tree/fuzz-long/$name.log"

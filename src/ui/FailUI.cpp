@@ -57,7 +57,8 @@ void FailUI::RestartButton() {
     if (CoinExplotion* burst = CoinExplotion::Instance.get()) burst->AddMoneyExplotion();
     Log::Write("InterCalled");
     StartRoutine(CallInter(1.5f));
-    // The earnings are paid once, however often the button is pressed before the level reloads.
+    // The earnings are paid once per screen, however often the button is pressed before the
+    // level reloads: deliberately, since each press paying would let a double tap pay twice.
     if (restartPaid_) return;
     restartPaid_ = true;
     ProgressStore& store = Prefs();

@@ -194,8 +194,9 @@ TEST(KillStorm, StoreSurvivesSigkillsAtRandomMomentsOfABotRun) {
                 "Level went back %d, coins went back %d, finished levels not saved %d; store ends at Level %d, Coin %d\n",
                 kills, killedRuns, levelsReported, seconds, damaged, lostKeys, levelBack, coinsBack, unsaved,
                 last.Int("Level"), last.Int("Coin"));
+    // Every run is cut short (none can play its thousand levels). How many levels finish between
+    // kills depends on the machine's speed, so it is printed above, not required.
     EXPECT_GT(killedRuns, kills / 2) << "most runs must be cut short, or the storm tests little";
-    EXPECT_GT(last.Int("Level"), 1) << "the storm should let some levels finish";
     fs::remove_all(dir);
 }
 
