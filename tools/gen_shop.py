@@ -30,6 +30,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import gen_common  # noqa: E402
+import gen_weapons  # noqa: E402
 from gen_models import bevel, box, cyl, node, sphere  # noqa: E402
 from gen_nodes import Ids, comp, model_node, obj, ref, rect, ui  # noqa: E402
 from gen_ui import image, label, text  # noqa: E402
@@ -534,34 +535,12 @@ def binary_files():
 
 PREVIEW_POS = (0, -3000, 0)  # far below the track: beyond the main camera's far plane
 
-ACCESSORY_MODELS = {  # accessory index -> parts (primitive, position, scale, colour), on a gun along +z
-    0: [("cylinder", (0, 0.16, 0.1), (0.05, 0.09, 0.05), "#1c1e21", (90, 0, 0)),
-        ("cylinder", (0, 0.16, 0.19), (0.062, 0.01, 0.062), "#37d5ff", (90, 0, 0))],
-    1: [("box", (0, -0.02, 0.33), (0.035, 0.035, 0.09), "#2b2e33", None),
-        ("sphere", (0, -0.02, 0.38), (0.03, 0.03, 0.03), "#ff3b3b", None)],
-    2: [("sphere", (0.045, 0.06, 0.0), (0.055, 0.055, 0.02), "#ffd23f", None)],
-    3: [("cylinder", (0, 0.2, -0.05), (0.008, 0.11, 0.008), "#cfd3d8", None),
-        ("box", (0, 0.26, -0.0), (0.006, 0.06, 0.09), "#3ddc84", None)],
-    4: [("box", (0.04, 0.05, 0.12), (0.012, 0.09, 0.14), "#ff8a1f", None)],
-}
-
-
-def accessory_model(k):
-    parts = []
-    for prim, pos, scale, color, rot in ACCESSORY_MODELS[k]:
-        n = {"name": prim.capitalize(), "primitive": prim, "color": color, "position": list(pos), "scale": list(scale)}
-        if rot:
-            n["rotation"] = list(rot)
-        parts.append(n)
-    return {"children": parts}
-
-
 def accessory_nodes(ids, ref_ids):
     """The accessories holder and its five accessories (hidden until chosen)."""
     accs = []
     for k in range(5):
         ref_ids.append(ids())
-        accs.append(model_node("shop/accessory_%d" % k, name="Accessory%d" % k, id=ref_ids[-1], active=False))
+        accs.append(model_node("guns/accessory_%d" % k, name="Accessory%d" % k, id=ref_ids[-1], active=False))
     return accs
 
 
@@ -572,7 +551,10 @@ def preview():
     for k in range(SHOP_WEAPONS):
         gid, hid = ids(), ids()
         acc_ids = []
-        holder = obj("Accessories", id=hid, active=False, children=accessory_nodes(ids, acc_ids))
+        # Where the gun's accessories sit on it (as on the soldier's gun, tools/gen_weapons.py).
+        mount, k_scale = gen_weapons.gun_mount(GUNS[k + 1])
+        holder = obj("Accessories", id=hid, active=False, pos=mount, scale=k_scale,
+                     children=accessory_nodes(ids, acc_ids))
         guns.append(obj("Gun%d" % k, id=gid, active=False, components=[comp("ShopWeaponRotate", {
             "_acsesuar": ref(hid), "_acseuarArray": [ref(a) for a in acc_ids]})], children=[
             obj("Pose", scale=2.6, pos=(0, -0.22, -0.4), children=[
@@ -822,8 +804,7 @@ def files():
             "models/shop/weapon_chest_body.json": chest_body(), "models/shop/weapon_chest_lid.json": chest_lid(),
             "models/shop/weapon_chest_burst.json": chest_burst(),
             "animations/weapon_chest.controller.json": chest_controller(),
-            "animations/weapon_chest_gun.controller.json": gun_spin_controller(),
-            **{"models/shop/accessory_%d.json" % k: accessory_model(k) for k in range(5)}}
+            "animations/weapon_chest_gun.controller.json": gun_spin_controller()}
 
 
 def write_binary_files(argv):

@@ -10,6 +10,11 @@ Output (committed, like the rest of the content):
   animations/gun_spin.controller.json    the minigun's spinning barrel cluster
   resources/Weapons/WeaponRig.json       the rig: 22 tier roots in tier order, then the main
                                          fire point "_mainFirePoss"
+  models/guns/rig/<gun>.json             the rig's copy of each gun: its Body also holds the
+                                         hidden "Accessories" group (AccessoriesItem on the tier
+                                         root shows the one saved as "SelectedAcc")
+  models/guns/accessory_<k>.json         the shop's five accessories on the reference rifle
+                                         (the shop's preview mounts them with gun_mount())
   models/guns/fever/<gun>.json           the fever hand's copy of each fever gun (tiers 3 to 21):
                                          every attachment on, the glow shell lit, and the
                                          magazine (item 0) seated in "MagHome" so the reload can
@@ -808,6 +813,95 @@ def build_gun(name):
 
 
 # ---------------------------------------------------------------------------------------------
+# Accessories
+# ---------------------------------------------------------------------------------------------
+# The shop's five accessories (shop index 0..4; 5 is "none"), laid out on a reference rifle (the
+# AK-47: top of the receiver at y 0.127, body from z -0.05 to 0.54). Each gun carries them in an
+# "Accessories" group under its Body, moved and scaled by gun_mount() so they sit on that gun
+# (the weapon rig and the shop's preview both do); AccessoriesItem on the tier root shows the
+# one saved as "SelectedAcc".
+
+ACC_REF_TOP, ACC_REF_BACK, ACC_REF_FRONT = 0.127, -0.05, 0.54
+ACCESSORY_NAMES = ["Scope", "Laser", "Star", "Flag", "Shield"]
+SCOPE_LENS = "#37d5ff"
+LASER_RED = "#ff3b3b"
+MEDAL_GOLD = "#ffd23f"
+FLAG_GREEN = "#3ddc84"
+PLATE_ORANGE = "#ff8a1f"
+
+
+def accessory_parts(k):
+    """The parts of accessory k in the reference rifle's gun space."""
+    if k == 0:  # a scope on a rail mount over the receiver
+        return [
+            box("Mount", (0, 0.137, 0.12), (0.03, 0.02, 0.1), GUNMETAL),
+            tube("Tube", (0, 0.172, 0.12), 0.05, 0.22, BLACK, segments=12),
+            tube("Bell", (0, 0.172, 0.235), 0.066, 0.05, BLACK, segments=12),
+            tube("Lens", (0, 0.172, 0.262), 0.056, 0.006, SCOPE_LENS, segments=12, shader="emissive"),
+            tube("Eyepiece", (0, 0.172, 0.0), 0.058, 0.04, POLY, segments=12),
+            tube("Turret", (0, 0.2, 0.12), 0.024, 0.02, STEEL, axis="y"),
+        ]
+    if k == 1:  # a laser under the handguard, its emitter lit
+        return [
+            bbox("Housing", (0, 0.018, 0.36), (0.036, 0.036, 0.1), POLY),
+            ball("Emitter", (0, 0.018, 0.412), 0.03, LASER_RED, shader="emissive"),
+            box("Stripe", (0, 0.037, 0.36), (0.038, 0.006, 0.06), LASER_RED, shader="emissive"),
+        ]
+    if k == 2:  # a gold star medal on the right of the receiver
+        return [
+            tube("Medal", (0.032, 0.08, 0.12), 0.075, 0.01, MEDAL_GOLD, axis="x", segments=12),
+            ball("Star", (0.038, 0.08, 0.12), (0.012, 0.04, 0.04), "#fff3b0", shader="emissive"),
+        ]
+    if k == 3:  # a pennant on an aerial at the back
+        return [
+            tube("Aerial", (0.022, 0.24, -0.02), 0.008, 0.22, CHROME, axis="y"),
+            box("Pennant", (0.022, 0.31, 0.035), (0.006, 0.07, 0.1), FLAG_GREEN),
+            ball("Tip", (0.022, 0.352, -0.02), 0.016, MEDAL_GOLD),
+        ]
+    return [  # an armour plate along the handguard
+        bbox("Plate", (0.036, 0.07, 0.3), (0.012, 0.085, 0.17), PLATE_ORANGE),
+        box("Stripe", (0.043, 0.07, 0.3), (0.004, 0.02, 0.15), "#ffffff"),
+    ]
+
+
+def accessory_model(k):
+    return {"children": accessory_parts(k)}
+
+
+def gun_mount(name):
+    """(position, uniform scale) of a gun's accessories group: the reference layout scaled to
+    the gun's length and moved onto its top and the middle of its body."""
+    body = build_gun(name)[0]["children"][0]
+    top, back, front = -1.0, 1.0, -1.0
+    for n in body["children"]:
+        if n.get("primitive") not in ("box", "bevelbox") or n["name"] == "FeverGlow":
+            continue
+        (x, y, z), (_, sy, sz) = n.get("position", [0, 0, 0]), n.get("scale", [1, 1, 1])
+        if abs(x) > 0.03:
+            continue
+        top, back, front = max(top, y + sy / 2), min(back, z - sz / 2), max(front, z + sz / 2)
+    k = max(0.5, min(1.3, (front - back) / (ACC_REF_FRONT - ACC_REF_BACK)))
+    mid, ref_mid = (front + back) / 2, (ACC_REF_FRONT + ACC_REF_BACK) / 2
+    return (0.0, gen_common.r(top - k * ACC_REF_TOP), gen_common.r(mid - k * ref_mid)), gen_common.r(k, 3)
+
+
+def accessories_group(name):
+    """The hidden accessories group of a gun: Accessory0..4, all hidden."""
+    pos, k = gun_mount(name)
+    return {"name": "Accessories", "position": list(pos), "scale": k, "active": False,
+            "children": [{"name": "Accessory%d" % a, "active": False, "children": accessory_parts(a)}
+                         for a in range(len(ACCESSORY_NAMES))]}
+
+
+def rig_gun(name):
+    """A gun of the weapon rig: the gun with its accessories group under the Body."""
+    m, _ = build_gun(name)
+    m["children"][0]["children"].append(accessories_group(name))
+    return m
+
+
+
+# ---------------------------------------------------------------------------------------------
 # Animations
 # ---------------------------------------------------------------------------------------------
 
@@ -880,8 +974,11 @@ def rig_prefab(gun_items):
                                   "fields": {"blendShapeWeights": [100]}})
         if name == "minigun":
             overrides.append({"path": "Body/Barrels", "addComponents": [comp("Animator", {"controller": "gun_spin"})]})
-        children.append(model_node("guns/" + name, name=name, active=(t == 0),
-                                   components=[comp("Animator", {"controller": "gun_fire"})], overrides=overrides))
+        acc = "%s/Body/Accessories" % name
+        children.append(model_node("guns/rig/" + name, name=name, active=(t == 0), components=[
+            comp("Animator", {"controller": "gun_fire"}),
+            comp("AccessoriesItem", {"_accessoery": ref(rig_id, acc), "_accessoeryArray": [
+                ref(rig_id, "%s/Accessory%d" % (acc, a)) for a in range(len(ACCESSORY_NAMES))]})], overrides=overrides))
     # Where every bullet starts, whatever the gun (the guns' own muzzles only set the look-ahead
     # distance): just ahead of the hand, on the line of the barrels. After the tier roots, so
     # the roots keep their tier indices.
@@ -931,6 +1028,10 @@ def all_files():
         files["models/guns/fever/%s.json" % name] = fever_gun(name)
     files["animations/gun_fire.controller.json"] = recoil_controller()
     files["animations/gun_spin.controller.json"] = spin_controller()
+    for name in GUNS:
+        files["models/guns/rig/%s.json" % name] = rig_gun(name)
+    for k in range(len(ACCESSORY_NAMES)):
+        files["models/guns/accessory_%d.json" % k] = accessory_model(k)
     files["resources/Weapons/WeaponRig.json"] = rig_prefab(gun_items)
     files.update(fever_materials())
     return files

@@ -5,6 +5,7 @@
 #include "boot/progress_keys.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "shop/ShopSelection.h"
 
 using namespace eng;
 
@@ -17,24 +18,24 @@ REFLECT(AccessoriesItem, "AccessoriesItem") {
 void AccessoriesItem::Start() {
     if (_accessoery) _accessoery->SetActive(false);
     const int selected = Prefs().GetInt(Keys::SelectedAcc);
-    auto hideAll = [this] {
-        if (_accessoery) _accessoery->SetActive(false);
-        for (const auto& a : _accessoeryArray)
-            if (a) a->SetActive(false);
-    };
     if (selected == 0 || selected == 6) {
         Log::Write("Kapadi");
-        hideAll();
+        Show(0);
         return;
     }
-    // A damaged store may name an accessory the gun does not carry: the gun goes without.
-    if (selected < 0 || selected > static_cast<int>(_accessoeryArray.size())) {
-        Log::Write("SelectedAcc " + std::to_string(selected) + " names no accessory; the gun carries none");
-        hideAll();
+    // A damaged or edited store may name an accessory that does not exist or was never bought:
+    // the gun goes without (ShopSelection says so in the log, once).
+    const int owned = Shop::SelectedAccessory(*world(), static_cast<int>(_accessoeryArray.size()));
+    if (owned == 0) {
+        Show(0);
         return;
     }
     Log::Write("acmak istiyor");
-    if (_accessoery) _accessoery->SetActive(true);
+    Show(owned);
+}
+
+void AccessoriesItem::Show(int selected) {
+    if (_accessoery) _accessoery->SetActive(selected > 0);
     for (size_t i = 0; i < _accessoeryArray.size(); ++i)
         if (_accessoeryArray[i]) _accessoeryArray[i]->SetActive(static_cast<int>(i) + 1 == selected);
 }

@@ -5,6 +5,8 @@
 #include "boot/progress_keys.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/scene.h"
+#include "shop/AccessoriesButton.h"
 #include "shop/SkinButton.h"
 
 using namespace eng;
@@ -18,7 +20,7 @@ void LogOnce(int& last, int value, const std::string& line) {
     last = value;
     Log::Write(line);
 }
-int lastBadWeapon = 0, lastBadSkin = 0;
+int lastBadWeapon = 0, lastBadSkin = 0, lastBadAcc = 0;
 }  // namespace
 
 int SelectedWeapon(int topTier) {
@@ -50,6 +52,26 @@ int SelectedSkin(const std::vector<Ref<SkinButton>>& skins) {
         return 0;
     }
     return k;
+}
+
+int SelectedAccessory(const World& world, int count) {
+    const int s = Prefs().GetInt(Keys::SelectedAcc, 0);
+    if (s == 0 || s == 6) return 0;
+    if (s < 0 || s > count) {
+        LogOnce(lastBadAcc, s, "SelectedAcc " + std::to_string(s) + " names no accessory; the gun carries none");
+        return 0;
+    }
+    // Read again when each gun of a run first shows (a weapon change): the list's room is kept.
+    static std::vector<UI::AccessoriesButton*> buttons;
+    buttons.clear();
+    world.FindObjectsOfType(buttons, true);
+    for (const UI::AccessoriesButton* b : buttons) {
+        if (b->_closedButton || b->_itemCount != s - 1) continue;
+        if (b->_defaultSkin || Prefs().GetInt(Keys::ItemUnlock(b->_weaponName)) == 1) return s;
+        LogOnce(lastBadAcc, s, "SelectedAcc " + std::to_string(s) + " is not owned; the gun carries none");
+        return 0;
+    }
+    return s;
 }
 
 }  // namespace Tolvane::Shop

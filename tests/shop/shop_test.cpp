@@ -298,13 +298,18 @@ TEST_F(Shop, SavedSelectionsThatNameNothingOwnedFallBackToTheDefault) {
         EXPECT_EQ(Tolvane::Shop::SelectedSkin(list), c.skin) << "saved " << c.saved;
     }
 
-    // The gun's accessory: a number naming none shows none.
+    // The gun's accessory: a number naming none, or the scope while it is not owned, shows
+    // none (the shop has no button for accessory 1: nothing says it is not owned).
     struct AccCase {
-        int saved, shown;  // shown: index of the one accessory shown, -1 none
+        int saved;
+        bool ownScope;
+        int shown;  // index of the one accessory shown, -1 none
     };
-    const AccCase accCases[] = {{0, -1}, {6, -1}, {2, 1}, {9, -1}, {-3, -1}};
+    const AccCase accCases[] = {{0, true, -1}, {6, true, -1}, {2, false, 1}, {9, true, -1},
+                                {-3, true, -1}, {1, false, -1}, {1, true, 0}};
     for (const AccCase& c : accCases) {
         store->SetInt(Keys::SelectedAcc, c.saved);
+        store->SetInt(Keys::ItemUnlock("Scope"), c.ownScope ? 1 : 0);
         world.BeginBatch();
         GameObject* go = Node("Gun", nullptr);
         auto* item = go->AddComponent<AccessoriesItem>();
