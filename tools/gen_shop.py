@@ -406,24 +406,34 @@ def item_panel(name, kind, group_type, cards, ids, panel_id, extra_group_fields,
     return n
 
 
+SKIN_ICON_GUN = "ak47"  # the gun a skin card shows in its camouflage
+
+
+def model_icon(model, texture=None, glow="#ffffff30", yaw=None):
+    """A card's picture drawn from the game's own model (ShopModelIcon paints it)."""
+    fields = {"_model": model}
+    if texture:
+        fields["_texture"] = texture
+    if yaw is not None:
+        fields["_yaw"] = yaw
+    return [ui("Glow", rect(MID, (0, 0), (200, 150)), [image(glow, "glow")]),
+            ui("Picture", comp("RectTransform", dict(STRETCH)), [image(WHITE, preserve=True), comp("ShopModelIcon", fields)])]
+
+
 def weapon_icon(k):
-    return [ui("Glow", rect(MID, (0, 0), (200, 150)), [image("#ffffff30", "glow")]),
-            ui("Picture", comp("RectTransform", dict(STRETCH)), [image(WHITE, "weapon_card_%d" % k, preserve=True)])]
+    return model_icon("guns/%s" % GUNS[k + 1])
 
 
-def skin_icon(colors):
+def skin_icon(name, colors):
     if not colors:
-        return weapon_icon(6)
-    return [ui("Swatch", rect(MID, (0, 0), (120, 120)), [image(colors[1], "circle")], [
-        ui("Spot1", rect(MID, (-24, 20), (52, 40)), [image(colors[0], "circle")]),
-        ui("Spot2", rect(MID, (26, -18), (58, 44)), [image(colors[2], "circle")]),
-        ui("Ring", comp("RectTransform", dict(STRETCH)), [image("#ffffffc0", "ring")]),
-    ])]
+        return model_icon("guns/%s" % SKIN_ICON_GUN)
+    return model_icon("guns/%s" % SKIN_ICON_GUN, texture=skin_textures(name)[0], glow=colors[1] + "50")
 
 
-def acc_icon(sprite, color):
-    return [ui("Glow", rect(MID, (0, 0), (150, 150)), [image(color + "40", "glow")]),
-            ui("Mark", rect(MID, (0, 0), (96, 96)), [image(color, sprite, "Sliced" if sprite == "rounded" else None)])]
+def acc_icon(k, sprite, color):
+    if k >= len(gen_weapons.ACCESSORY_NAMES):  # "none": an empty ring
+        return [ui("Mark", rect(MID, (0, 0), (96, 96)), [image(color, sprite)])]
+    return model_icon("guns/accessory_%d" % k, glow=color + "40")
 
 
 def skin_textures(name):
@@ -449,10 +459,10 @@ def shop(coin_text=None):
         key, shown, price, videos, gate, rewarded = weapon_offer(k)
         weapon_cards.append(card("weapon", k, key, price, videos, gate, rewarded, weapon_icon(k), ids, i["weapons"],
                                  {"_selectedItem": False}, shown=shown))
-    skin_cards = [card("skin", k, n, c, v, g, v > 0, skin_icon(col), ids, i["skins"],
+    skin_cards = [card("skin", k, n, c, v, g, v > 0, skin_icon(n, col), ids, i["skins"],
                        {"_defaultSkin": k == 0, "_weaponTextures": skin_textures(n) if col else []})
                   for k, (n, c, v, g, col) in enumerate(SKINS)]
-    acc_cards = [card("acc", k, n, c, v, g, v > 0, acc_icon(sp, col), ids, i["accs"], {"_defaultSkin": n == "None"})
+    acc_cards = [card("acc", k, n, c, v, g, v > 0, acc_icon(k, sp, col), ids, i["accs"], {"_defaultSkin": n == "None"})
                  for k, (n, c, v, g, sp, col) in enumerate(ACCESSORIES)]
     first_weapon = weapon_cards[0]["id"]
     weapons = item_panel("WeaponPanel", "weapon", "WeaponGroup", weapon_cards, ids, i["weapons"], {
