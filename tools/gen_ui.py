@@ -481,12 +481,21 @@ def big_button(name, y, color, caption, target_id, method, chevron=False):
 
 
 def second_ui(i, ui_manager_id):
+    # The score pane, smaller and higher than its notes say, makes room for the weapon unlock bar
+    # (tools/gen_shop.py) that fills its third for this win.
+    score = prefab_node("UI/HudScoreBoard", id=i["scoreBoard"], overrides=[
+        {"path": "", "component": "RectTransform", "fields": {"anchoredPosition": [0, 262]}}])
+    score["scale"] = 0.8
+    unlock = prefab_node("UI/WeaponUnlockBar", overrides=[
+        {"path": "", "component": "RectTransform", "fields": {"anchoredPosition": [0, -268]}}])
+    unlock["scale"] = 0.76
     win = ui("WinHolder", stretch(), [], [
         sun_burst(120, 1.3),
-        ribbon("VICTORY!", 620, "#2fb85a"),
-        prefab_node("UI/HudScoreBoard", id=i["scoreBoard"]),
-        label("Sub", "COINS COLLECTED!", MID, (0, -262), (900, 90), 60, WHITE, outline=5),
-        big_button("ContinueButton", -430, GREEN, "NEXT", ui_manager_id, "ContinueButtonClick", chevron=True),
+        ribbon("VICTORY!", 640, "#2fb85a"),
+        score,
+        label("Sub", "COINS COLLECTED!", MID, (0, -40), (900, 70), 50, WHITE, outline=5),
+        unlock,
+        big_button("ContinueButton", -590, GREEN, "NEXT", ui_manager_id, "ContinueButtonClick", chevron=True),
     ], id=i["secondWin"], active=False)
     lose = ui("LoseHolder", stretch(), [], [
         ribbon("DEFEATED", 620, "#e5484d"),
