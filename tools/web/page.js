@@ -1,7 +1,8 @@
 // The page's side of the browser build, run before the game's module starts (emcc --pre-js):
 // - the query string becomes the game's command line ("?bot&levels=2" is "--bot --levels 2");
 // - /data is mounted on the browser's persistent storage (IndexedDB) and loaded before main
-//   runs, so the progress store opens what the last visit saved;
+//   runs, so the progress store opens what the last visit saved; the browser is asked to keep
+//   that storage under pressure too;
 // - remote_settings.json beside the page, when the server has one, is copied to
 //   /remote_settings.json for the game to read;
 // - hiding the page (another tab, the phone's home screen, closing) pauses the game and writes
@@ -13,6 +14,10 @@
     if (value !== '') args.push(value);
   });
   Module['arguments'] = args;
+
+  // Ask the browser to keep the saved progress when it runs short of space (it may say no; the
+  // storage is then kept as long as the browser keeps any site's).
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
 
   Module['preRun'] = (Module['preRun'] || []).concat([function () {
     FS.mkdir('/data');
