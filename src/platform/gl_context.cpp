@@ -197,13 +197,6 @@ PixelSize GlContext::framebufferSize() const {
     return s;
 }
 
-PixelSize GlContext::windowSize() const {
-    if (impl_->headless) return {impl_->width, impl_->height};
-    PixelSize s;
-    glfwGetWindowSize(impl_->window, &s.width, &s.height);
-    return s;
-}
-
 void GlContext::Resize(int width, int height) {
     if (!impl_->headless || (width == impl_->width && height == impl_->height)) return;
     if (width < 1 || height < 1) return;

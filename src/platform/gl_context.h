@@ -40,8 +40,6 @@ public:
     bool headless() const;
     // Size in pixels of what the renderer draws into (the offscreen buffer when headless).
     PixelSize framebufferSize() const;
-    // Size of the window in screen coordinates (equal to the framebuffer size when headless).
-    PixelSize windowSize() const;
     // Headless only: changes the size of the offscreen framebuffer. Windows resize themselves.
     void Resize(int width, int height);
 

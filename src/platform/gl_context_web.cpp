@@ -67,12 +67,6 @@ PixelSize GlContext::framebufferSize() const {
     return s;
 }
 
-PixelSize GlContext::windowSize() const {
-    double w = 0, h = 0;
-    emscripten_get_element_css_size(kCanvas, &w, &h);
-    return {static_cast<int>(w), static_cast<int>(h)};
-}
-
 void GlContext::Resize(int width, int height) {
     if (width < 1 || height < 1) return;
     const PixelSize now = framebufferSize();

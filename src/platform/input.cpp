@@ -30,22 +30,6 @@ float Input::GetAxis(std::string_view axis) {
     return 0.0f;
 }
 
-std::string_view KeyName(Key k) {
-    static char buf[2][2];
-    switch (k) {
-        case Key::None: return "None";
-        case Key::Space: return "Space";
-        case Key::Escape: return "Escape";
-        case Key::Return: return "Return";
-        default: break;
-    }
-    static int flip = 0;
-    flip ^= 1;
-    buf[flip][0] = static_cast<char>(k);
-    buf[flip][1] = 0;
-    return buf[flip];
-}
-
 Key ParseKey(std::string_view n) {
     if (n == "Space") return Key::Space;
     if (n == "Escape") return Key::Escape;

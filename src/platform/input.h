@@ -25,7 +25,6 @@ enum class Key : uint8_t {
     A = 'A', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Num0 = '0', Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
 };
-std::string_view KeyName(Key k);
 Key ParseKey(std::string_view name);  // "A", "Space", "Escape", "Return", "0".."9"; Key::None if unknown
 
 // What a source reports for one frame.

@@ -62,19 +62,6 @@ Quaternion Quaternion::LookRotation(const Vector3& forwardIn, const Vector3& upI
     return q.normalized();
 }
 
-Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
-    Vector3 a = from.normalized(), b = to.normalized();
-    float d = Vector3::Dot(a, b);
-    if (d > 0.999999f) return identity();
-    if (d < -0.999999f) {
-        Vector3 axis = Vector3::Cross(Vector3::right(), a);
-        if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::up(), a);
-        return AngleAxis(180.0f, axis);
-    }
-    Vector3 c = Vector3::Cross(a, b);
-    return Quaternion{c.x, c.y, c.z, 1.0f + d}.normalized();
-}
-
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
     Quaternion b = bIn;
     float cosT = Dot(a, b);
@@ -108,12 +95,6 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     float d = std::fabs(Dot(a.normalized(), b.normalized()));
     d = std::min(d, 1.0f);
     return d > 0.999999f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
-}
-
-Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
-    float angle = Angle(from, to);
-    if (angle < 1e-4f) return to;
-    return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
 Matrix4 Matrix4::TRS(const Vector3& t, const Quaternion& rIn, const Vector3& s) {

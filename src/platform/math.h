@@ -179,12 +179,10 @@ struct Quaternion {
 
     // Rotation whose +z points along `forward` and whose +y is as close to `up` as possible.
     static Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3::up());
-    static Quaternion FromToRotation(const Vector3& from, const Vector3& to);
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
     static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
     // Normalised linear interpolation along the shorter arc, t clamped to [0, 1].
     static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
-    static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
     static float Angle(const Quaternion& a, const Quaternion& b);
 };
 

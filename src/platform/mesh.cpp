@@ -43,23 +43,6 @@ void Mesh::RecalculateBounds() {
     radius_ = std::sqrt(r2);
 }
 
-void Mesh::RecalculateNormals() {
-    for (Vertex& v : vertices) v.normal = {};
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        Vertex& a = vertices[indices[i]];
-        Vertex& b = vertices[indices[i + 1]];
-        Vertex& c = vertices[indices[i + 2]];
-        Vector3 n = Vector3::Cross(b.position - a.position, c.position - a.position);
-        a.normal += n;
-        b.normal += n;
-        c.normal += n;
-    }
-    for (Vertex& v : vertices) {
-        v.normal = v.normal.normalized();
-        if (v.normal.sqrMagnitude() == 0.0f) v.normal = Vector3::up();
-    }
-}
-
 int Mesh::GetBlendShapeIndex(std::string_view shapeName) const {
     for (size_t i = 0; i < blendShapes.size(); ++i)
         if (blendShapes[i].name == shapeName) return static_cast<int>(i);

@@ -58,8 +58,6 @@ public:
     // Radius of the sphere around bounds().center that holds every vertex (for culling).
     float boundingRadius() const { return radius_; }
     void RecalculateBounds();
-    // Flat normals per triangle, averaged over vertices that triangles share.
-    void RecalculateNormals();
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
     int blendShapeCount() const { return static_cast<int>(blendShapes.size()); }
     int GetBlendShapeIndex(std::string_view shapeName) const;  // -1 when absent

@@ -171,8 +171,6 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     MarkDirty();
 }
 
-void Transform::Translate(const Vector3& d) { SetPosition(position() + d); }
-
 void Transform::Rotate(const Vector3& e) { SetLocalRotation(localRot_ * Quaternion::Euler(e)); }
 
 void Transform::LookAt(const Vector3& target, const Vector3& up) {

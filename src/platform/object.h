@@ -221,7 +221,6 @@ public:
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
-    void Translate(const Vector3& delta);  // in world space
     void Rotate(const Vector3& eulerDeg);  // in local space
     void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3::up());
     void LookAt(const Transform& target) { LookAt(target.position()); }

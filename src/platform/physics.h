@@ -195,7 +195,6 @@ public:
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);
     Vector3 angularVelocity() const;  // radians per second
-    void SetAngularVelocity(const Vector3& w);
 
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
@@ -205,9 +204,6 @@ public:
     void AddExplosionForce(float force, const Vector3& position, float radius, float upwardsModifier = 0.0f,
                            ForceMode mode = ForceMode::Force);
 
-    // Moves the body (and its transform) to a pose; kinematic bodies carry what they touch.
-    void MovePosition(const Vector3& p);
-    void MoveRotation(const Quaternion& q);
     Vector3 position() const;
     Quaternion rotation() const;
     Vector3 worldCenterOfMass() const;

@@ -569,16 +569,6 @@ Vector3 Rigidbody::angularVelocity() const {
     return pendingAngular_;
 }
 
-void Rigidbody::SetAngularVelocity(const Vector3& w) {
-    if (btRigidBody* b = LiveBody(proxy_)) {
-        if (proxy_->kinematic) return;
-        b->setAngularVelocity(ToBt(w));
-        if (w.sqrMagnitude() > 0) b->activate(true);
-    } else {
-        pendingAngular_ = w;
-    }
-}
-
 namespace {
 // Impulse equivalent of a force in each mode (Force and Acceleration span one fixed step).
 float ImpulseScale(ForceMode mode, float mass) {
@@ -637,9 +627,6 @@ void Rigidbody::AddExplosionForce(float force, const Vector3& position, float ra
     if (dir.sqrMagnitude() < 0.5f) dir = Vector3::up();
     AddForceAtPosition(dir * (force * fade), at, mode);
 }
-
-void Rigidbody::MovePosition(const Vector3& p) { transform()->SetPosition(p); }
-void Rigidbody::MoveRotation(const Quaternion& q) { transform()->SetRotation(q); }
 
 Vector3 Rigidbody::position() const { return transform()->position(); }
 Quaternion Rigidbody::rotation() const { return transform()->rotation(); }

@@ -638,14 +638,6 @@ Sequence& Sequence::Insert(float atTime, Tween t) {
     if (tOk) r.pool->SeqInsert(slot_, atTime, t.slot_, true);
     return *this;
 }
-Sequence& Sequence::Prepend(Tween t) {
-    SEQ_ADOPT(t, r);
-    if (tOk) {
-        r.pool->SeqShift(slot_, TweenPool::Span(*tSlot));
-        r.pool->SeqInsert(slot_, 0.0, t.slot_, true);
-    }
-    return *this;
-}
 Sequence& Sequence::AppendInterval(float seconds) {
     TWEEN_RESOLVE(r);
     if (r && r.pool->Adoptable(slot_, kNone) && seconds > 0)

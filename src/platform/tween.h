@@ -112,7 +112,6 @@ public:
     Sequence& Append(Tween t);                  // after everything so far
     Sequence& Join(Tween t);                    // at the start of the last added tween
     Sequence& Insert(float atTime, Tween t);    // at a fixed time
-    Sequence& Prepend(Tween t);                 // before everything (the rest shifts later)
     Sequence& AppendInterval(float seconds);
     Sequence& PrependInterval(float seconds);
     Sequence& AppendCallback(std::function<void()> fn);

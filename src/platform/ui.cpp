@@ -192,11 +192,6 @@ float Slider::Clean(float v) const {
     return v;
 }
 
-void Slider::SetValueWithoutNotify(float v) {
-    value = Clean(v);
-    UpdateVisuals();
-}
-
 void Slider::SetValue(float v) {
     const float nv = Clean(v);
     const bool changed = nv != value;

@@ -271,8 +271,6 @@ public:
     // is not on a screen canvas or is degenerate.
     bool ScreenPointToLocal(Vector2 screen, Vector2& local) const;
     bool ContainsScreenPoint(Vector2 screen) const;
-    // Screen canvases: the pixel under this rectangle's pivot.
-    Vector2 ScreenPosition() const;
 };
 
 // ---- graphics ----
@@ -324,8 +322,6 @@ public:
 
     float GetFillAmount() const { return fillAmount; }
     void SetFillAmount(float f) { fillAmount = Mathf::Clamp01(f); }
-    // Sizes the rectangle to the sprite's pixel size.
-    void SetNativeSize();
 
     void Populate(detail::UIMeshBuilder& out, const Rect& r, const Color& c) override;
 };
@@ -492,7 +488,6 @@ public:
     // Clamps to [minValue, maxValue], rounds with wholeNumbers, and calls onValueChanged when the
     // value changed.
     void SetValue(float v);
-    void SetValueWithoutNotify(float v);
     float normalizedValue() const;
     void SetNormalizedValue(float t);
     // Puts the fill and the handle where the value says; the UI does this every layout.

@@ -278,19 +278,6 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
     return ScreenPointToLocal(screen, local) && rect().Contains(local);
 }
 
-Vector2 RectTransform::ScreenPosition() const {
-    Vector3 c[4];
-    GetWorldCorners(c);
-    const Rect r = rect();
-    // The pivot is the local origin: interpolate it inside the corners.
-    const float tx = r.width != 0 ? -r.x / r.width : 0.5f;
-    const float ty = r.height != 0 ? -r.y / r.height : 0.5f;
-    const Vector3 bottom = Vector3::LerpUnclamped(c[0], c[3], tx);
-    const Vector3 top = Vector3::LerpUnclamped(c[1], c[2], tx);
-    const Vector3 p = Vector3::LerpUnclamped(bottom, top, ty);
-    return {p.x, p.y};
-}
-
 // ---- the layout pass ----
 
 namespace detail {

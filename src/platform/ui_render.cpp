@@ -23,11 +23,6 @@ using detail::UISystem;
 
 // ---- image geometry ----
 
-void Image::SetNativeSize() {
-    if (!sprite) return;
-    if (RectTransform* rt = rectTransform()) rt->sizeDelta = {static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
-}
-
 namespace {
 
 struct SpriteUV {
