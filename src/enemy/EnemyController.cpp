@@ -270,8 +270,12 @@ void EnemyController::Shatter(eng::GameObject* worn, eng::GameObject* broken, fl
         rb->isKinematic = false;
         eng::Vector3 at = blast;
         if (wander) at.z = blast.z + eng::Random::Range(-1.0f, 1.0f);
-        rb->AddExplosionForce(eng::Random::Range(0.0f, maxForce), at, eng::Random::Range(0.0f, 50.0f),
-                              eng::Random::Range(0.0f, 50.0f));
+        // Drawn one by one: the order of a call's arguments is the compiler's choice, and every
+        // build must draw the same numbers for the same parameters (this is the order gcc used).
+        const float upwards = eng::Random::Range(0.0f, 50.0f);
+        const float radius = eng::Random::Range(0.0f, 50.0f);
+        const float force = eng::Random::Range(0.0f, maxForce);
+        rb->AddExplosionForce(force, at, radius, upwards);
         rb->AddTorque(forward * eng::Random::Range(-100.0f, 100.0f));
     }
     eng::Destroy(copy, 1.2f);
