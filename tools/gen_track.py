@@ -160,6 +160,7 @@ WALL_STRIPE = "#f2c230"
 BARREL_RED = "#d8322a"
 BARREL_BAND = "#ffd23f"
 BARREL_RADIUS = 3.5  # blast radius: the enemies of a group standing round it
+BARREL_LIFT = 0.6    # the height of the crate it stands on
 
 
 def wall_main():
@@ -566,7 +567,7 @@ def barrel_prefab():
     sets it off, the blast kills the soldier enemies within BARREL_RADIUS and breaks wall pairs."""
     ids = Ids(1)
     root_id, blast_id = ids(), ids()
-    blast = obj("Blast", id=blast_id, pos=(0, 0.8, 0), active=False, components=[particles({
+    blast = obj("Blast", id=blast_id, pos=(0, BARREL_LIFT + 0.8, 0), active=False, components=[particles({
         "duration": 0.8, "startLifetime": [0.4, 1.0], "startSpeed": [3, 10], "startSize": [0.5, 1.4],
         "startColor": "#ffd23f", "startColor2": "#ff4a1a", "randomStartColor": True, "gravityModifier": -0.25,
         "maxParticles": 120, "bursts": [[0, 90]], "shape": "Sphere", "shapeRadius": 0.6,
@@ -577,11 +578,14 @@ def barrel_prefab():
         "maxParticles": 40, "bursts": [[0.05, 30]], "shape": "Sphere", "shapeRadius": 0.8,
         "sizeOverLifetime": [0.6, 1.4], "colorOverLifetimeStart": "#ffffffc0", "randomSeed": 89,
     })])])
+    # The barrel stands on a crate, so that it spans the soldier's line of fire (his bullets fly
+    # level at 1.5 above the road, over a barrel standing on the ground).
     root = obj("Barrel", id=root_id, tag="Barrel", layer="Obstacle", components=[
-        comp("CapsuleCollider", {"radius": 0.4, "height": 1.2, "center": [0, 0.6, 0]}),
+        comp("CapsuleCollider", {"radius": 0.42, "height": 1.3, "center": [0, BARREL_LIFT + 0.6, 0]}),
         comp("Barrel", {"_bombParticle": ref(blast_id), "_powerMin": 6, "_powerMax": 12,
                         "_radius": BARREL_RADIUS, "_upForceMin": 1.0, "_upForceMax": 2.5}),
-    ], children=[model_node("track/barrel", name="Mesh"), blast])
+    ], children=[model_node("supply_crate", name="Stand", scale=(1.0, BARREL_LIFT / 0.9, 1.0)),
+                 model_node("track/barrel", name="Mesh", pos=(0, BARREL_LIFT, 0)), blast])
     return {"root": root}
 
 

@@ -66,6 +66,11 @@ private:
     void ScoreProps(eng::World& world, float z, float* scores, int lanes);
     void SurveyProps(eng::World& world);
     std::vector<eng::Ref<eng::Component>> props_;
+    // What a barrel's blast can take: the soldier enemies and the wall pairs on the track.
+    std::vector<eng::Ref<eng::Component>> blastTargets_;
+    // How many living soldier enemies and intact wall pairs the blast of a barrel at `at` with
+    // radius `radius` would take.
+    int BlastVictims(const eng::Vector3& at, float radius) const;
     double propsSurveyedAt_ = -1e9;
 
     struct Sighting {

@@ -1,14 +1,21 @@
 // The bot and the track's walls, barrels and weapon chest. A wall pair closes the road: the bot
 // keeps its gun on one wall (off the seam between the two, where it would run into the other)
-// and, once that wall is down, runs through the gap it left. A barrel standing ahead is worth a
-// shot: the blast takes the enemies round it. So is a closed weapon chest: a player likes to see
-// it burst (the gates on the way still count for more).
+// and, once that wall is down, runs through the gap it left. A barrel is worth a shot when its
+// blast would take something: soldier enemies standing round it, or a wall pair in its reach. The
+// bot then steers so that its line of fire (the muzzle's, a little off its own centre) meets the
+// barrel, and holds it there until the barrel goes up; a barrel with nothing round it is left
+// alone. A closed weapon chest is worth a shot too: a player likes to see it burst (the gates on
+// the way still count for more).
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app/Bot.h"
 #include "barrier/Barrel.h"
 #include "barrier/Wall.h"
+#include "barrier/WallController.h"
+#include "enemy/EnemyController.h"
+#include "player/PlayerController.h"
 #include "boot/track_bounds.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -25,7 +32,14 @@ constexpr float kSoldierHalf = 0.5f;  // half the soldier's width, and a little 
 constexpr float kGapPull = 12.0f;     // run through a broken wall's gap
 constexpr float kWallPull = 2.0f;     // keep shooting one wall
 constexpr float kSeamPush = -6.0f;    // but not its edge, where the other wall stands
-constexpr float kBarrelPull = 3.0f;
+constexpr float kBarrelPull = 12.0f;      // a barrel whose blast takes something
+constexpr float kBarrelVictimPull = 3.0f;  // and more for each enemy or wall pair it takes
+constexpr int kBarrelVictimsCounted = 4;
+constexpr float kBarrelNearest = 3.0f;     // closer than this there is no time left to aim
+// Farther than this the row before it (rows stand 12 apart) is still to be taken: a gate is
+// not given up for a barrel behind it.
+constexpr float kBarrelSight = 11.0f;
+constexpr float kBarrelHalf = 0.3f;        // the line of fire meets the barrel's body
 constexpr float kChestPull = 6.0f;
 constexpr float kChestNearPull = 14.0f;  // once its hits count: a person lines up and shoots it
 constexpr float kChestHalf = 0.6f;    // lanes that keep the chest in the line of fire
@@ -43,12 +57,49 @@ void Bot::SurveyProps(World& world) {
     std::vector<Weapon::WeaponChess*> chests;
     world.FindObjectsOfType(chests);
     for (auto* c : chests) props_.emplace_back(c);
+    blastTargets_.clear();
+    if (!barrels.empty()) {
+        std::vector<Enemy::EnemyController*> enemies;
+        world.FindObjectsOfType(enemies);
+        for (auto* e : enemies) blastTargets_.emplace_back(e);
+        std::vector<Barrier::WallController*> pairs;
+        world.FindObjectsOfType(pairs);
+        for (auto* w : pairs) blastTargets_.emplace_back(w);
+    }
     propsSurveyedAt_ = Time::time;
+}
+
+int Bot::BlastVictims(const Vector3& at, float radius) const {
+    int n = 0;
+    for (const auto& t : blastTargets_) {
+        Component* c = t.get();
+        if (!c || !c->gameObject()->activeInHierarchy()) continue;
+        if (auto* enemy = dynamic_cast<Enemy::EnemyController*>(c)) {
+            if (!enemy->_died && (enemy->transform()->position() - at).magnitude() <= radius) ++n;
+            continue;
+        }
+        auto* pair = static_cast<Barrier::WallController*>(c);
+        bool standing = false;
+        for (const auto& w : pair->_walls) standing = standing || (w && !w->_exploidWall);
+        auto* box = pair->GetComponent<BoxCollider>();
+        if (!standing || !box || !box->enabled()) continue;
+        // The blast reaches the pair when it reaches the nearest point of its volume.
+        const Bounds b = box->bounds();
+        const Vector3 lo = b.min(), hi = b.max();
+        const Vector3 nearest{std::fmax(lo.x, std::fmin(at.x, hi.x)), std::fmax(lo.y, std::fmin(at.y, hi.y)),
+                              std::fmax(lo.z, std::fmin(at.z, hi.z))};
+        if ((nearest - at).magnitude() <= radius) ++n;
+    }
+    return n;
 }
 
 void Bot::ScoreProps(World& world, float z, float* scores, int lanes) {
     if (Time::time - propsSurveyedAt_ > 0.5) SurveyProps(world);
     auto lane = [lanes](int i) { return Track::kLeftBound + (Track::kRightBound - Track::kLeftBound) * i / (lanes - 1); };
+    // The bullets leave from the main fire point, a little to the side of the soldier's centre.
+    float fireOffset = 0.0f;
+    if (Player::PlayerController* p = Soldier(world); p && p->_mainFirePoss)
+        fireOffset = p->_mainFirePoss->position().x - p->transform()->position().x;
     for (const auto& p : props_) {
         Component* c = p.get();
         if (!c || !c->gameObject()->activeInHierarchy()) continue;
@@ -56,10 +107,13 @@ void Bot::ScoreProps(World& world, float z, float* scores, int lanes) {
         if (dz < -0.5f || dz > kPropLookAhead) continue;
         const float near = 1.0f - dz / (kPropLookAhead * 1.5f);
         if (auto* barrel = dynamic_cast<Barrier::Barrel*>(c)) {
-            if (barrel->detonated()) continue;
+            if (barrel->detonated() || dz < kBarrelNearest || dz > kBarrelSight) continue;
+            const int victims = BlastVictims(barrel->transform()->position(), barrel->_radius);
+            if (victims == 0) continue;
+            const float pull = kBarrelPull + kBarrelVictimPull * static_cast<float>(std::min(victims, kBarrelVictimsCounted));
             const float x = barrel->transform()->position().x;
             for (int i = 0; i < lanes; ++i)
-                if (std::fabs(lane(i) - x) < 0.4f) scores[i] += kBarrelPull * near;
+                if (std::fabs(lane(i) + fireOffset - x) < kBarrelHalf) scores[i] += pull * near;
             continue;
         }
         if (auto* chest = dynamic_cast<Weapon::WeaponChess*>(c)) {

@@ -129,6 +129,7 @@ TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndItsSafe) {
     ASSERT_TRUE(r.ended);
     EXPECT_TRUE(r.won);
     EXPECT_GE(r.walls, 2) << "one wall of each pair at least";
+    EXPECT_GE(r.barrels, 2) << "the barrels go up with the groups round them";
     EXPECT_EQ(r.feverRuns, 0) << "level 9 is no fever level";
     EXPECT_TRUE(r.safeOpened) << "its bonus run ends at the safe";
 }
