@@ -202,7 +202,8 @@ def FEVER_CROWD(z):
 # (a gate or the gap between road blocks), nearest to him; harder levels stack a second shooter
 # behind the first on the same lane, or post one off the line.
 LEVELS = [
-    {"name": "Level1", "final": "targets", "theme": "meadow", "seed": 101, "clamp_z": 140.0, "finish": 229.0, "track": [
+    {"name": "Level1", "final": "targets", "theme": "meadow", "seed": 101, "clamp_z": 140.0, "finish": 229.0,
+     "video_prop": (7.0, 24.0), "track": [
         ("gate", 14, 0),
         ("gate", 27, -2.3), ("barrier", 27, 2.3),
         ("gate", 40, 0),
@@ -671,6 +672,8 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
         "_crosshair": ref(ids["crosshair3d"]),
         "askerBacak": ref(legs),
         "_adManagerPrefab": {"prefab": "AdManager"},
+        # The sniper fever's aim marker (made at the first frame when the remote flag is on).
+        "feverFirePosPrefab": {"prefab": "Common/FeverFirePos"},
         "silindirHitParticle": {"prefab": "SilindirHitParticle"},
         # The look-ahead rays: walls and cylinders (Obstacle), the track volumes (Trigger) and
         # the end dummy (Final).
@@ -1192,6 +1195,19 @@ def mini_game(level, track, ids):
     ])]
 
 
+def video_prop(x, z, ids):
+    """The promotional video's prop: a target dummy beside the road that the key R blows up
+    (VideoKuklaBomb), for recording; in play it is only a dummy by the roadside."""
+    blast_id = ids()
+    return obj("VideoProp", pos=(x, 0, z), rot=(0, 180, 0), children=[
+        obj("Kukla", components=[comp("VideoKuklaBomb", {"_bombParticle": ref(blast_id)})], children=[
+            model_node("final/dummy_stand", name="Stand"),
+            model_node("final/dummy", name="Figure", pos=(0, 0.2, 0)),
+        ]),
+        obj("Blast", id=blast_id, pos=(0, 1.0, 0), components=[comp("ParticleSystem", dict(FAIL_BLAST, randomSeed=37))]),
+    ])
+
+
 def level_scene(level):
     theme = THEMES[level["theme"]]
     finish_z = level["finish"]
@@ -1248,6 +1264,10 @@ def level_scene(level):
         objects.append(obj("TrackObjects", children=track))
         objects.append(finish_node)
 
+    if "video_prop" in level:
+        x, z = level["video_prop"]
+        sc.block(x - 1.2, x + 1.2, z - 1.2, z + 1.2)
+        objects.append(video_prop(x, z, ids))
     rows = side_rows(theme, rnd, sc, clamp_range, finish_z)
     near = scatter(theme, rnd, sc, theme["near"], 6.3, 10.0, -8, finish_z + 75, 70)
     mid = scatter(theme, rnd, sc, theme["near"] + theme["far"], 10.0, 22.0, -5, finish_z + 95, 70, (0.9, 1.4))
@@ -1309,6 +1329,8 @@ def all_scene_files():
         "scenes/Kontrol.json": kontrol_scene(),
         "resources/Common/LevelBase.json": level_base_prefab(),
         "resources/Common/LevelManager.json": level_manager_prefab(),
+        "resources/Common/FeverFirePos.json": {"root": obj("FeverFirePos", children=[
+            model_node("target_marker", name="Marker", scale=0.5)])},
         "resources/Levels/Environment.json": environment_prefab(),
         "resources/AdManager.json": ad_manager_prefab(),
         "resources/SilindirHitParticle.json": hit_particle_prefab(),

@@ -401,6 +401,9 @@ public:
     eng::Routine ScarLose(eng::Ref<eng::SkinnedMeshRenderer> renderer, float weight);
     // The fever's full exit at once (callers cancel the running fever routine first).
     eng::Routine FeverModeStopManuel(int i);
+    // The sniper view's near plane goes back to what it was (once; nothing when it never moved).
+    void RestoreScopeNearClip(eng::Transform* cam);
+    float scopeNearClip_ = 0.0f;  // the camera's near plane before the sniper view, 0 when not moved
     // ---- end of hit, fail and win sequences ----
 
     // Counters the run reports in the exit line.

@@ -63,6 +63,7 @@ constexpr float kScopeFov = 20.0f;
 constexpr float kScopeIn = 0.3f;
 constexpr float kScopeOutZ = 0.5f;
 constexpr float kScopeOut = 0.3f;
+constexpr float kScopeNear = 1.6f;  // the near plane while the camera rides on the shoulder
 const Vector3 kScopeEuler{0.0f, 5.9f, 0.0f};
 const Vector3 kCameraEuler{16.37f, 5.9f, 0.0f};  // the follow camera's usual tilt
 
@@ -177,7 +178,13 @@ Routine PlayerController::FearModeEnumarator(int i) {
             cam->SetLocalEulerAngles(kScopeEuler);
             Tweens::LocalMoveZ(cam, cam->localPosition().z + kScopeZ, kScopeIn);
             Tweens::LocalMoveY(cam, cam->localPosition().y + kScopeY, kScopeIn);
-            if (auto* c = cam->gameObject()->GetComponent<Camera>()) FovBy(c, kScopeFov, kScopeIn);
+            if (auto* c = cam->gameObject()->GetComponent<Camera>()) {
+                FovBy(c, kScopeFov, kScopeIn);
+                // On the shoulder the camera sits just behind the soldier's back: the near
+                // plane passes it, so the scope looks past him, along his gun.
+                scopeNearClip_ = c->nearClipPlane;
+                c->nearClipPlane = kScopeNear;
+            }
         }
         if (_cameraController) _cameraController->closeCam = true;
         Show(_laser, false);
@@ -233,6 +240,7 @@ Routine PlayerController::FeverModeStopManuel(int i) {
     Show(_laser, true);
     cam = CameraOf(*this);
     if (!cam) co_return;
+    RestoreScopeNearClip(cam);
     if (transformToSet) {
         cam->SetParent(transformToSet.get(), true);
         transformToSet = nullptr;
@@ -254,6 +262,7 @@ void PlayerController::stopFever() {
     if (_cameraController) _cameraController->closeCam = false;
     Show(_laser, true);
     if (Transform* cam = CameraOf(*this)) {
+        RestoreScopeNearClip(cam);
         if (transformToSet) {
             cam->SetParent(transformToSet.get(), true);
             transformToSet = nullptr;
@@ -262,6 +271,12 @@ void PlayerController::stopFever() {
             oldNormalParentCam = nullptr;
         }
     }
+}
+
+void PlayerController::RestoreScopeNearClip(Transform* cam) {
+    if (scopeNearClip_ <= 0.0f) return;
+    if (auto* c = cam->gameObject()->GetComponent<Camera>()) c->nearClipPlane = scopeNearClip_;
+    scopeNearClip_ = 0.0f;
 }
 
 Routine PlayerController::FearModeLiftEnumarator(int i) {

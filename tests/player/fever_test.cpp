@@ -293,6 +293,7 @@ TEST_F(FeverTest, SniperViewPutsTheCameraOnTheShoulderAndGivesItBackAfterTheExit
     p->_cameraController = follow;
     p->feverModeSniperScope = true;
     const float fov = cam->fieldOfView;
+    const float nearPlane = cam->nearClipPlane;
     Start(10);
     RunFor(1.5f);
     EXPECT_EQ(camGo->transform()->parent(), p->transform());
@@ -300,6 +301,7 @@ TEST_F(FeverTest, SniperViewPutsTheCameraOnTheShoulderAndGivesItBackAfterTheExit
     EXPECT_TRUE(p->feverFire);
     EXPECT_TRUE(ui->scopeCanvas->activeSelf());
     EXPECT_NEAR(cam->fieldOfView, fov + 20.0f, 1e-3);
+    EXPECT_GT(cam->nearClipPlane, nearPlane + 1.0f) << "the scope looks past the soldier's back";
     // A turn taken meanwhile asks for a new camera parent; it is applied after the exit.
     GameObject* turned = GameObject::Create("Turned", &world);
     p->transformToSet = turned->transform();
@@ -311,6 +313,7 @@ TEST_F(FeverTest, SniperViewPutsTheCameraOnTheShoulderAndGivesItBackAfterTheExit
     EXPECT_EQ(camGo->transform()->parent(), turned->transform());
     EXPECT_FALSE(follow->closeCam);
     EXPECT_NEAR(cam->fieldOfView, fov, 1e-3);
+    EXPECT_FLOAT_EQ(cam->nearClipPlane, nearPlane);
 }
 
 }  // namespace
