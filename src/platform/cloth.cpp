@@ -200,9 +200,9 @@ void Cloth::RefreshMesh(bool indices) {
     const btSoftBody* body = impl_->body.get();
     if (!body || !mesh_) return;
     const int C = impl_->C, R = impl_->R;
-    Transform* t = transform();
+    const Matrix4 toLocal = transform()->worldToLocalMatrix();  // once, not per point
     for (int i = 0; i < body->m_nodes.size(); ++i)
-        mesh_->vertices[static_cast<size_t>(i)].position = t->InverseTransformPoint(Eng(body->m_nodes[i].m_x));
+        mesh_->vertices[static_cast<size_t>(i)].position = toLocal.MultiplyPoint(Eng(body->m_nodes[i].m_x));
     // Normals from the neighbouring points (the sheet's face is its local -z side).
     for (int iy = 0; iy < R; ++iy)
         for (int ix = 0; ix < C; ++ix) {

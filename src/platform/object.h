@@ -10,8 +10,10 @@
 // all its parents are active. Components of inactive objects get no callbacks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -348,17 +350,44 @@ T* GameObject::AddComponent() {
     return static_cast<T*>(Attach(std::make_unique<T>(), detail::CallbacksOf<T>()));
 }
 
+namespace detail {
+// dynamic_cast<T*>(c), remembered per concrete class: lookups by type run every frame over
+// objects of a few dozen classes, and the answer (null, or the same pointer offset) is the same
+// for every object of one class. A small direct-mapped table per T, keyed by the concrete
+// class's type_info; a miss asks dynamic_cast and fills the slot.
+template <class T>
+T* CastTo(Component* c) {
+    if (!c) return nullptr;
+    struct Slot {
+        const std::type_info* key = nullptr;
+        std::ptrdiff_t delta = 0;
+        bool match = false;
+    };
+    static thread_local Slot slots[16];
+    const std::type_info* key = &typeid(*c);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(key) >> 4) & 15];
+    if (slot.key != key) {
+        T* t = dynamic_cast<T*>(c);
+        slot.key = key;
+        slot.match = t != nullptr;
+        slot.delta = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+        return t;
+    }
+    return slot.match ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.delta) : nullptr;
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        if (auto* t = detail::CastTo<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
 }
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        if (auto* t = detail::CastTo<T>(c.get()); t && !c->destroyed_) out.push_back(t);
 }
 
 template <class T>

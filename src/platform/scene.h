@@ -188,7 +188,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
 
 template <class T>
 void World::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
-    const auto& matches = MatchesOf(typeid(T), [](Component* c) -> void* { return dynamic_cast<T*>(c); });
+    const auto& matches = MatchesOf(typeid(T), [](Component* c) -> void* { return detail::CastTo<T>(c); });
     for (const auto& [c, cast] : matches) {
         const GameObject* o = c->gameObject();
         if (c->destroyed() || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
