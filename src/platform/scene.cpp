@@ -355,14 +355,15 @@ void World::Compact() {
     for (auto& c : startQueue_)
         if (c && c->dead_) c = nullptr;
     std::erase_if(startQueue_, [](Component* c) { return c == nullptr; });
-    for (auto& o : objects_) {
-        if (o->transform_->dead_) continue;
-        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
-    }
+    // The type lists and the log let go of dead components before their memory is freed below.
     for (auto& [t, m] : typeMatches_)
         std::erase_if(m.items, [](const std::pair<Component*, void*>& e) { return e.first->dead_; });
     for (Component*& c : addedLog_)
         if (c && c->dead_) c = nullptr;
+    for (auto& o : objects_) {
+        if (o->transform_->dead_) continue;
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
+    }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->transform_->dead_; });
 }
 
