@@ -193,9 +193,9 @@ def remove_dc(x):
     return [v - mean for v in x]
 
 
-def partials(freq, seconds, spec, shape="sine"):
+def partials(freq, seconds, ratios, shape="sine"):
     """A sum of (ratio, level, decay seconds) partials over `freq`: bells, pings, clangs."""
-    return mix(*[decay(gain(tone(freq * r, seconds, shape), lv), d) for r, lv, d in spec])
+    return mix(*[decay(gain(tone(freq * r, seconds, shape), lv), d) for r, lv, d in ratios])
 
 
 def note_freq(name):
