@@ -651,7 +651,6 @@ std::shared_ptr<A> LoadCached(std::string_view name, const char* ext, std::strin
 }  // namespace
 
 void SetAnimationAssetDir(std::string dir) { OverrideDir() = std::move(dir); }
-const std::string& AnimationAssetDir() { return AssetDir(); }
 
 std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::string_view source, std::string& error) {
     auto clip = std::make_shared<AnimationClip>();

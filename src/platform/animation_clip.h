@@ -123,7 +123,6 @@ public:
 
 // Where the animation files live; defaults to the game's assets/animations directory.
 void SetAnimationAssetDir(std::string dir);
-const std::string& AnimationAssetDir();
 
 namespace detail {
 // Hermite remap of a segment fraction u (0..1) by the ease amounts of the segment's two keys.

@@ -208,8 +208,6 @@ public:
     Quaternion rotation() const;
     Vector3 worldCenterOfMass() const;
 
-    void Sleep();
-    void WakeUp();
     bool IsSleeping() const;
 
     void OnEnable() override;

@@ -636,19 +636,6 @@ Vector3 Rigidbody::worldCenterOfMass() const {
     return transform()->position();
 }
 
-void Rigidbody::Sleep() {
-    if (btRigidBody* b = LiveBody(proxy_)) {
-        if (proxy_->kinematic) return;
-        b->setLinearVelocity(btVector3(0, 0, 0));
-        b->setAngularVelocity(btVector3(0, 0, 0));
-        b->setActivationState(ISLAND_SLEEPING);
-    }
-}
-
-void Rigidbody::WakeUp() {
-    if (btRigidBody* b = LiveBody(proxy_)) b->activate(true);
-}
-
 bool Rigidbody::IsSleeping() const {
     btRigidBody* b = LiveBody(proxy_);
     return b && !proxy_->kinematic && b->getActivationState() == ISLAND_SLEEPING;

@@ -84,8 +84,6 @@ public:
     static std::shared_ptr<Font> Load(std::string_view name);
     // The game font (DejaVuSans-Bold), or null when it cannot be loaded.
     static std::shared_ptr<Font> Default();
-    // Where Load finds fonts; default the fonts folder of Resources::defaultAssetDir.
-    static void SetDirectory(std::string_view dir);
 
     const std::string& name() const { return name_; }
     // Metrics for a font size in canvas units (the size of the em square).

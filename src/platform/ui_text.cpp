@@ -29,7 +29,6 @@ namespace {
 constexpr float kRasterEm = 96.0f;  // glyph bitmaps: pixels per em (sharp up to ~150 px text)
 constexpr const char* kDefaultFont = "DejaVuSans-Bold";
 
-std::string g_fontDir;  // empty: the fonts folder of the assets
 
 // Decodes one UTF-8 sequence at s[i]; malformed bytes read as U+FFFD.
 uint32_t DecodeUtf8(std::string_view s, size_t& i) {
@@ -129,14 +128,12 @@ std::map<std::string, std::shared_ptr<Font>, std::less<>>& FontCache() {
 
 Font::~Font() = default;
 
-void Font::SetDirectory(std::string_view dir) { g_fontDir.assign(dir.data(), dir.size()); }
-
 std::shared_ptr<Font> Font::Load(std::string_view name) {
     auto& cache = FontCache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::string n(name);
     const bool isPath = n.size() > 4 && n.compare(n.size() - 4, 4, ".ttf") == 0;
-    const std::string dir = g_fontDir.empty() ? Resources::defaultAssetDir() + "/fonts" : g_fontDir;
+    const std::string dir = Resources::defaultAssetDir() + "/fonts";
     const std::string path = isPath ? n : dir + "/" + n + ".ttf";
     std::shared_ptr<Font> font;
     std::ifstream f(path, std::ios::binary);
