@@ -150,17 +150,8 @@ void PhysicsWorld::Prepare(Collider* c) {
 }
 
 void PhysicsWorld::Add(Collider* c) {
+    Prepare(c);
     ColliderProxy* p = c->proxy_;
-    if (!p) {
-        p = new ColliderProxy();
-        p->owner_world = this;
-        p->c = c;
-        p->t = c->transform();
-        p->id = c->instanceId();
-        p->allIndex = static_cast<uint32_t>(impl_->all.size());
-        impl_->all.push_back(p);
-        c->proxy_ = p;
-    }
     if (p->active) return;
     p->active = true;
     impl_->AddWatch(*p);

@@ -19,23 +19,12 @@
 #include <string>
 #include <thread>
 
+#include "support/binary_run.h"
 #include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -47,7 +36,7 @@ int Count(const std::string& text, const std::string& what) {
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadFile(e.path());
+        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadText(e.path());
     return files;
 }
 
@@ -68,19 +57,8 @@ protected:
     }
 
     // Runs the binary through the shell with `prefix` before it (say, a user switch).
-    RunResult Run(const std::string& args, const std::string& prefix = "") {
-        const fs::path errFile = dir / "stderr.txt";
-        const std::string cmd = prefix + TestPaths::Binary() + " " + args + " 2>" + errFile.string();
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = ReadFile(errFile);
-        return r;
+    BinaryRun Run(const std::string& args, const std::string& prefix = "") {
+        return RunBinary(args, dir / "stderr.txt", prefix);
     }
 
     fs::path dir;
@@ -89,12 +67,12 @@ protected:
 TEST_F(StorageFaults, DataDirectoryThatCannotBeCreatedPlaysOnWithoutSaving) {
     std::ofstream(dir / "file") << "not a folder";
     const std::string data = (dir / "file" / "data").string();
-    const RunResult r = Run("--headless --bot --levels 1 --data-dir " + data);
+    const BinaryRun r = Run("--headless --bot --levels 1 --data-dir " + data);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Count(r.out, R"("event":"level_end")"), 1);
     EXPECT_EQ(Count(r.err, "progress will not be saved"), 1) << r.err;
     EXPECT_NE(r.err.find(data), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(dir / "file"), "not a folder");
+    EXPECT_EQ(ReadText(dir / "file"), "not a folder");
 }
 
 // The saved progress of a folder the player may not write is read and played on, and the
@@ -102,7 +80,7 @@ TEST_F(StorageFaults, DataDirectoryThatCannotBeCreatedPlaysOnWithoutSaving) {
 // the user "nobody" (setpriv); anyone else gets a folder without write permission.
 TEST_F(StorageFaults, DataDirectoryThatCannotBeWrittenKeepsWhatIsOnDisk) {
     const fs::path data = dir / "data";
-    RunResult r = Run("--headless --bot --levels 2 --quiet --data-dir " + data.string());
+    BinaryRun r = Run("--headless --bot --levels 2 --quiet --data-dir " + data.string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_NE(r.out.find(R"("level":3)"), std::string::npos) << "two levels won:\n" << r.out;
     std::string prefix;
@@ -145,7 +123,7 @@ TEST_F(StorageFaults, SecondInstanceIsRefusedUntilTheFirstIsGone) {
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(held);
-    const RunResult second = Run("--headless --seconds 1 --data-dir " + data);
+    const BinaryRun second = Run("--headless --seconds 1 --data-dir " + data);
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_EQ(Count(second.err, "is in use by another instance of the game"), 1) << second.err;
     EXPECT_NE(second.err.find("'" + data + "'"), std::string::npos) << second.err;
@@ -155,7 +133,7 @@ TEST_F(StorageFaults, SecondInstanceIsRefusedUntilTheFirstIsGone) {
     int status = 0;
     waitpid(first, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    const RunResult after = Run("--headless --seconds 1 --quiet --data-dir " + data);
+    const BinaryRun after = Run("--headless --seconds 1 --quiet --data-dir " + data);
     EXPECT_EQ(after.exitCode, 0) << after.err;
     EXPECT_EQ(Count(after.out, R"("event":"exit")"), 1);
 }

@@ -66,9 +66,9 @@ eng::JsonValue BinaryRun::Last(std::string_view event) const {
 
 eng::JsonValue BinaryRun::Store() const { return StoreLine(out); }
 
-BinaryRun RunBinary(const std::string& args, const fs::path& errFile) {
+BinaryRun RunBinary(const std::string& args, const fs::path& errFile, const std::string& prefix) {
     BinaryRun r;
-    const std::string cmd = TestPaths::Binary() + " " + args + " 2>" + errFile.string();
+    const std::string cmd = prefix + TestPaths::Binary() + " " + args + " 2>" + errFile.string();
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};

@@ -43,8 +43,9 @@ struct BinaryRun {
 std::vector<eng::JsonValue> EventLines(const std::string& out, std::string_view event);
 eng::JsonValue StoreLine(const std::string& out);
 
-// Runs `TestPaths::Binary() + " " + args` through the shell, standard error into `errFile`.
-BinaryRun RunBinary(const std::string& args, const std::filesystem::path& errFile);
+// Runs `prefix + TestPaths::Binary() + " " + args` through the shell, standard error into
+// `errFile`; `prefix` can put a command in front of the binary (a user switch, a limit).
+BinaryRun RunBinary(const std::string& args, const std::filesystem::path& errFile, const std::string& prefix = "");
 
 // The whole text of a file, or "" when it cannot be read.
 std::string ReadText(const std::filesystem::path& file);
