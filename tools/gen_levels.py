@@ -309,8 +309,10 @@ LEVELS = [
         ("doors", 275, 0),
     ]},
     # Riot police: shield enemies who fire in bursts from behind their shields, and patrols who
-    # advance behind them and open up to fire.
-    {"name": "Level7", "theme": "desert", "seed": 707, "clamp_z": 124.0, "finish": 265.0, "track": [
+    # advance behind them and open up to fire. The road ends at a fork: steer left or right and
+    # the soldier turns into that side track, which ends in its own line of dummies.
+    {"name": "Level7", "final": "double", "theme": "desert", "seed": 707, "clamp_z": 124.0, "finish": 270.0,
+     "track": [
         ("gate", 14, 0),
         ("gate", 28, -2.3), ("barrier", 28, 2.3),
         ("gate", 42, 2.3), ("gate", 42, -2.3),
@@ -995,6 +997,83 @@ def bonus_run(finish_z):
     ]
 
 
+# ---- the fork: a double final ----
+# The road ends in a junction square at the level's "finish" z. Its right half holds a
+# "RightMove" volume, its left half a "LeftMove" one; each carries a DoubleFinalController that
+# names its side track (a track section turned 90 degrees, whose z axis runs away from the
+# junction) and that track's target line. The soldier takes the side whose volume he runs into
+# first (the other one is ignored from then on), turns into it and plays its final.
+FORK_HALF = ROAD_HALF              # the junction square's half size; side roads start at its edge
+FORK_TURN_AT = -1.3                # the turn volumes' centre, from the junction's middle
+FORK_FINAL_AT = 16.0               # a side track's FINAL arch, from the junction's middle
+FORK_SIDE_LENGTH = FORK_FINAL_AT + gen_final.road_past("targets")
+FORK_CLEAR = 7.5                   # scenery keeps this far off a side road's middle line
+
+
+def fork_road(theme, junction_z):
+    """The main road up to the far edge of the junction square, its curbs open where the side
+    roads leave, and a curb across the far edge."""
+    node = road(theme, junction_z, FORK_HALF + 0.2)
+    curbs = next(c for c in node["children"] if c["name"] == "Curbs")
+    curbs["children"] = [c for c in curbs["children"] if abs(c["position"][2] - junction_z) > FORK_HALF + 0.2]
+    x = -ROAD_HALF + 1.0
+    while x < ROAD_HALF:
+        curbs["children"].append(model_node(theme["curb"], pos=(x, 0, junction_z + FORK_HALF + 0.41), rot=(0, 90, 0),
+                                            name="CurbEnd%d" % len(curbs["children"])))
+        x += 2.0
+    return node
+
+
+def side_track(theme, ids, side, junction_z):
+    """One side track: a road turned 90 degrees to the right (side 1) or left (side -1) of the
+    junction, its FINAL arch and target line. Returns (node, its object id, the id of its
+    FinalManager component)."""
+    track_id = ids()
+    stage, line_id = finish(ids(), FORK_FINAL_AT, "targets", ids)
+    manager = next(n for n in _walk(stage) if n.get("id") == line_id)["components"][0]["id"]
+    node = obj("RightTrack" if side > 0 else "LeftTrack", id=track_id, pos=(0, 0, junction_z), rot=(0, 90 * side, 0),
+               children=[road(theme, FORK_SIDE_LENGTH, 0, start=FORK_HALF, name="SideRoad"), stage])
+    return node, track_id, manager
+
+
+def _walk(node):
+    yield node
+    for c in node.get("children", []):
+        yield from _walk(c)
+
+
+def fork(theme, finish_id, junction_z, ids):
+    """The junction: its finish point (the end of the main run), the two turn volumes, the two
+    side tracks, a barricade across the far edge and a sign that points both ways."""
+    kids = [obj("FinishPoint", id=finish_id, pos=(0, 0, junction_z))]
+    for side, tag in ((1, "RightMove"), (-1, "LeftMove")):
+        track, track_id, manager = side_track(theme, ids, side, junction_z)
+        width = ROAD_HALF + 0.5
+        kids.append(trigger_box("Turn" + ("Right" if side > 0 else "Left"), (side * width / 2, 1.5, junction_z + FORK_TURN_AT),
+                                (width, 3, 1.0), tag, components=[
+            comp("DoubleFinalController", {"_finalManager": ref(manager), "_parent": ref(track_id)})]))
+        kids.append(track)
+    far = junction_z + FORK_HALF + 1.2
+    for k, x in enumerate((-3.6, -1.2, 1.2, 3.6)):
+        kids.append(model_node("road_barrier", pos=(x, 0, far), name="Barricade%d" % k))
+        kids.append(model_node("sandbags", pos=(x * 1.1, 0, far + 1.3), name="Sandbags%d" % k))
+    kids.append(gen_ui.world_label("ForkWord", "\u25c0 FINAL \u25b6", (0, 3.0, far + 0.4), (760, 130), 110, "#e63b3b"))
+    return obj("Fork", children=kids)
+
+
+def fork_clearance(sc, junction_z):
+    """Keeps the scattered scenery off the side roads."""
+    reach = FORK_SIDE_LENGTH + 12
+    sc.block(-reach, reach, junction_z - FORK_CLEAR, junction_z + FORK_CLEAR)
+
+
+def clear_fork(nodes, junction_z, margin=0.0):
+    """The scenery rows without what would stand on a side road (fences, posts, buildings and
+    backdrop hills are laid out along the main road)."""
+    return [n for n in nodes if abs(n["position"][2] - junction_z) > FORK_CLEAR + margin or
+            abs(n["position"][0]) < ROAD_HALF + 1.0]
+
+
 def finish(finish_id, finish_z, kind="targets", ids=None):
     """The finish line and the level's final stage after it (gen_final.py): the arch reads FINAL;
     the run-to-finish stage ends at a second arch that reads FINISH. Returns (node, the object id
@@ -1219,7 +1298,11 @@ def level_scene(level):
     sc.block(-9, 9, finish_z - 3, finish_z + 4)           # around the arch
 
     kind = final_kind(level)
-    finish_node, manager_id = finish(finish_id, finish_z, kind, ids)
+    if kind == "double":
+        finish_node, manager_id = fork(theme, finish_id, finish_z, ids), None
+        fork_clearance(sc, finish_z)
+    else:
+        finish_node, manager_id = finish(finish_id, finish_z, kind, ids)
     player_fields = {"_finishPoint": ref(finish_id)}
     if manager_id is not None:
         player_fields["_finalManager"] = ref(manager_id)
@@ -1259,7 +1342,8 @@ def level_scene(level):
         objects.append(clamp)
         objects.append(obj("TrackObjectsBelow", children=below))
     else:
-        objects.append(road(theme, finish_z, (BONUS_PAST if kind == "bonus" else gen_final.road_past(kind))))
+        objects.append(fork_road(theme, finish_z) if kind == "double" else
+                       road(theme, finish_z, (BONUS_PAST if kind == "bonus" else gen_final.road_past(kind))))
         objects.append(clamp)
         objects.append(obj("TrackObjects", children=track))
         objects.append(finish_node)
@@ -1280,6 +1364,8 @@ def level_scene(level):
             backdrop.append(model_node(theme["backdrop"], pos=(side * rnd.uniform(62, 85), -2, z),
                                        rot=(0, rnd.uniform(0, 360), 0), scale=(s, s * rnd.uniform(0.7, 1.1), s)))
             z += rnd.uniform(35, 55)
+    if kind == "double":
+        rows, backdrop = clear_fork(rows, finish_z), clear_fork(backdrop, finish_z, 14.0)
     objects.append(obj("Scenery", children=[
         obj("Backdrop", children=backdrop),
         obj("Rows", children=rows),

@@ -410,7 +410,7 @@ def final_multiplier_list():
 def final_problems(level, rules, steps):
     kind = level.get("final", "targets")
     problems = []
-    if kind in ("targets", "waves") and steps < ARMED_STEPS:
+    if kind in ("targets", "waves", "double") and steps < ARMED_STEPS:
         problems.append("%d weapon step%s at the final stage: he does not fire" % (steps, "" if steps == 1 else "s"))
     if kind == "waves":
         m = final_multiplier(rules) if rules.level <= MULTIPLIER_LEVELS else 1.0

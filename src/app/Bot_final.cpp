@@ -1,5 +1,5 @@
 // The bot in the final stage: on a target line it runs on the lane of the dummy that is up, so
-// the gun is on it; at an enemy stop it holds the finger down and drags to turn the soldier
+// the gun is on it (on a side track too: the lane is taken across the track he runs on); at an enemy stop it holds the finger down and drags to turn the soldier
 // onto the nearest final enemy still coming, as a player aims with a thumb.
 #include <cmath>
 
@@ -32,7 +32,11 @@ bool Bot::FinalLane(const PlayerController& player, float& x) const {
     if (!player.final || !player._finalManager) return false;
     auto* manager = player._finalManager->GetComponent<Final::FinalManager>();
     if (!manager || !manager->_currentFinalTarget) return false;
-    x = manager->_currentFinalTarget->transform()->position().x;
+    // The dummy's lane across the track the soldier runs on: his parent's frame, turned with
+    // him when he took a side track.
+    const Vector3 at = manager->_currentFinalTarget->transform()->position();
+    const Transform* track = player.transform()->parent();
+    x = track ? track->InverseTransformPoint(at).x : at.x;
     return true;
 }
 

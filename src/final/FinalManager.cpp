@@ -13,6 +13,7 @@
 #include "platform/remote.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "player/KasaController.h"
 #include "player/PlayerController.h"
 
 using namespace eng;
@@ -27,6 +28,7 @@ const char* FinalManager::StageKind(const World& world) {
     if (world.FindObjectOfType<FinalManager>(true)) return "targets";
     if (world.FindObjectOfType<stopFinal>(true)) return "waves";
     if (world.FindObjectOfType<FinalCollider>(true)) return "run";
+    if (world.FindObjectOfType<KasaController>(true)) return "bonus";  // the bonus run ends at its safe
     return "none";
 }
 

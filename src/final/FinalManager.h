@@ -37,7 +37,8 @@ public:
     void AdjustFireableTarget(FinalTargetController* now);
 
     // What the scene's final stage is, for the level report: "targets" (a line of dummies),
-    // "waves" (a stop with final enemies), "run" (a run-to-finish volume) or "none".
+    // "waves" (a stop with final enemies), "run" (a run-to-finish volume), "bonus" (a bonus run to
+    // the safe) or "none".
     static const char* StageKind(const eng::World& world);
     // Dummies of the scene's target lines that were shot down (died or burst).
     static int DummiesDown(const eng::World& world);

@@ -203,12 +203,15 @@ void PlayerController::Steer() {
                 fixedSwipe = Mathf::Clamp(dt * difference.x * _swipeSpeed, -1.0f, 1.0f);
                 p.x += fixedSwipe;
                 t->SetLocalPosition(p);
+                // He leans into the drag, rolling about the track's forward axis: the lean is
+                // taken in his parent's frame, so on a turned side track he keeps facing along it.
                 if (_egilebilir && _egilmeSpeed != 0.0f) {
                     fixedBukulme = Mathf::Clamp(dt * _egilmeSpeed, 0.0f, 0.02f);
                     if (difference.x != 0.0f) {
-                        t->SetRotation(Quaternion::Lerp(t->rotation(), Quaternion::Euler(0, 0, difference.x), fixedBukulme));
+                        t->SetLocalRotation(
+                            Quaternion::Lerp(t->localRotation(), Quaternion::Euler(0, 0, difference.x), fixedBukulme));
                     } else {
-                        t->SetRotation(Quaternion::Lerp(t->rotation(), Quaternion::identity(), 10.0f * fixedBukulme));
+                        t->SetLocalRotation(Quaternion::Lerp(t->localRotation(), Quaternion::identity(), 10.0f * fixedBukulme));
                     }
                 }
             }
@@ -226,7 +229,7 @@ void PlayerController::Steer() {
         }
         lastMousePoint = Input::mousePosition();
     } else if (!_finalControl && _egilmeSpeed != 0.0f && _egilebilir) {
-        t->SetRotation(Quaternion::Lerp(t->rotation(), Quaternion::identity(), 10.0f * fixedBukulme));
+        t->SetLocalRotation(Quaternion::Lerp(t->localRotation(), Quaternion::identity(), 10.0f * fixedBukulme));
     }
 }
 
@@ -262,7 +265,11 @@ void PlayerController::CheckProgress() {
         return;
     }
     if (Transform* target = CurrentFinalTarget()) {
-        if (transform()->position().z > target->position().z) {
+        // Passed along the track he runs on (his parent's z axis), which is the world's z
+        // unless he turned into a side track.
+        const Transform* track = transform()->parent();
+        const float targetZ = track ? track->InverseTransformPoint(target->position()).z : target->position().z;
+        if (transform()->localPosition().z > targetZ) {
             Log::Write("asdasd win");
             gameOn = run = false;
             StartRoutine(FinalWinAction());

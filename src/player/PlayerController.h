@@ -283,6 +283,7 @@ public:
     int feverRuns = 0;          // fevers entered in this attempt
     float feverSeconds = 0.0f;  // game seconds with the fever on
     bool safeOpened = false;    // the bonus safe was shot open
+    int turnSide = 0;           // the side track taken: 1 right, -1 left, 0 none
 
     eng::Routine FearModeEnumarator(int i);
     eng::Routine FearModeLiftEnumarator(int i);

@@ -158,6 +158,7 @@ void PlayerController::OnRightMove(Collider& volume) {
         Log::Write("RightGecti");
         StartRoutine(TurnWayEnumrator(Ref<Collider>(&volume)));
         _finalTargetAtadi = true;
+        turnSide = 1;
     }
 }
 
@@ -189,6 +190,7 @@ void PlayerController::OnLeftMove(Collider& volume) {
     if (!_finalTargetAtadi) {
         StartRoutine(TurnWayEnumrator(Ref<Collider>(&volume)));
         _finalTargetAtadi = true;
+        turnSide = -1;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "boot/LevelManager.h"
 #include "boot/LevelPrefabScript.h"
 #include "boot/LevelStarter.h"
+#include "final/DoubleFinalController.h"
 #include "final/FinalCollider.h"
 #include "final/FinalManager.h"
 #include "final/FinalTargetController.h"
@@ -225,40 +226,81 @@ TEST_P(LevelScene, FinishAndClampVolumesAreWhereTheSoldierRuns) {
     for (GameObject* stop : WithTag(q.world, "StopFinal")) entries.push_back(stop);
     auto runs = AllOf<FinalCollider>(q.world);
     auto bonus = AllOf<Tolvane::Player::BonusLevelCollider>(q.world);
-    ASSERT_EQ(entries.size() + runs.size() + bonus.size(), 1u) << "one final stage per level";
-    if (!bonus.empty()) {
-        // A bonus run: past the finish line, it ends at the safe's stop volume.
-        EXPECT_GT(bonus[0]->transform()->position().z, finishZ);
-        auto stops = WithTag(q.world, "BonusColider");
-        ASSERT_EQ(stops.size(), 1u);
-        ExpectReachable(stops[0], playerLayer, kLeftBound, kRightBound);
-        EXPECT_GT(stops[0]->transform()->position().z, bonus[0]->transform()->position().z);
-        EXPECT_EQ(AllOf<KasaController>(q.world).size(), 1u) << "a bonus level needs its safe";
-    } else if (!entries.empty()) {
-        GameObject* entry = entries[0];
-        ExpectReachable(entry, playerLayer, kLeftBound, kRightBound);
-        const Bounds eb = BoxOf(entry->GetComponent<BoxCollider>());
-        EXPECT_GT(eb.center.z, finishZ) << "the final starts just past the finish line";
-        EXPECT_LT(eb.min().z, finishZ + 8.0f);
-        if (entry->CompareTag("NewFinish")) {
-            ASSERT_TRUE(player->_finalManager) << "the soldier must know his target line";
-            auto* line = player->_finalManager->GetComponent<Tolvane::Final::FinalManager>();
-            ASSERT_NE(line, nullptr);
+    const auto rights = WithTag(q.world, "RightMove"), lefts = WithTag(q.world, "LeftMove");
+    if (!rights.empty() || !lefts.empty()) {
+        // A fork: the road ends in a junction whose right and left halves turn the soldier into a
+        // side track each, and each side track ends in its own target line.
+        ASSERT_EQ(rights.size(), 1u);
+        ASSERT_EQ(lefts.size(), 1u);
+        EXPECT_TRUE(runs.empty() && bonus.empty());
+        EXPECT_EQ(entries.size(), 2u) << "one target line per side track";
+        const Bounds r = BoxOf(rights[0]->GetComponent<BoxCollider>()), l = BoxOf(lefts[0]->GetComponent<BoxCollider>());
+        EXPECT_LE(l.min().x, kLeftBound);
+        EXPECT_GE(r.max().x, kRightBound);
+        EXPECT_GE(l.max().x, r.min().x) << "a lane between the two turns takes neither";
+        for (GameObject* turn : {rights[0], lefts[0]}) {
+            SCOPED_TRACE(turn->name);
+            const float side = turn == rights[0] ? 1.0f : -1.0f;
+            EXPECT_TRUE(Layers::Collide(turn->layer, playerLayer));
+            EXPECT_NEAR(BoxOf(turn->GetComponent<BoxCollider>()).center.z, finishZ, 4.0f) << "the turn is at the junction";
+            auto* fork = turn->GetComponent<Tolvane::Final::DoubleFinalController>();
+            ASSERT_NE(fork, nullptr);
+            ASSERT_TRUE(fork->_parent && fork->_finalManager);
+            Transform* track = fork->_parent.get();
+            EXPECT_GT(track->forward().x * side, 0.999f) << "the side track runs away from the junction";
+            EXPECT_TRUE(fork->_finalManager->transform()->IsChildOf(track));
             std::vector<Tolvane::Final::FinalTargetController*> dummies;
-            line->gameObject()->GetComponentsInChildren(dummies, true);
+            fork->_finalManager->gameObject()->GetComponentsInChildren(dummies, true);
             ASSERT_GE(dummies.size(), 3u);
-            EXPECT_TRUE(dummies.back()->_fireable) << "the nearest dummy stands up from the start";
-            EXPECT_LT(dummies.back()->transform()->position().z, dummies.front()->transform()->position().z)
-                << "the line opens from the nearest dummy";
-        } else {
-            EXPECT_NE(entry->transform()->parent()->gameObject()->GetComponent<stopFinal>(), nullptr);
+            EXPECT_TRUE(dummies.back()->_fireable);
+            // Its finish volume spans the side road across (in the track's own frame) ahead of the turn.
+            GameObject* entry = nullptr;
+            for (GameObject* e : entries)
+                if (e->transform()->IsChildOf(track)) entry = e;
+            ASSERT_NE(entry, nullptr) << "the side track has no NewFinish";
+            auto* box = entry->GetComponent<BoxCollider>();
+            const Vector3 c = track->InverseTransformPoint(entry->transform()->position());
+            EXPECT_GT(c.z, 5.0f);
+            EXPECT_LT(c.z, dummies.back()->transform()->localPosition().z + 100.0f);
+            EXPECT_LE(c.x - box->size.x * 0.5f, kLeftBound);
+            EXPECT_GE(c.x + box->size.x * 0.5f, kRightBound);
         }
     } else {
-        auto finals = WithTag(q.world, "level1final");
-        ASSERT_EQ(finals.size(), 1u);
-        ExpectReachable(finals[0], playerLayer, kLeftBound, kRightBound);
-        EXPECT_GT(BoxOf(finals[0]->GetComponent<BoxCollider>()).center.z, finishZ + 20.0f)
-            << "the win volume ends the run past the final guards";
+        ASSERT_EQ(entries.size() + runs.size() + bonus.size(), 1u) << "one final stage per level";
+        if (!bonus.empty()) {
+            // A bonus run: past the finish line, it ends at the safe's stop volume.
+            EXPECT_GT(bonus[0]->transform()->position().z, finishZ);
+            auto stops = WithTag(q.world, "BonusColider");
+            ASSERT_EQ(stops.size(), 1u);
+            ExpectReachable(stops[0], playerLayer, kLeftBound, kRightBound);
+            EXPECT_GT(stops[0]->transform()->position().z, bonus[0]->transform()->position().z);
+            EXPECT_EQ(AllOf<KasaController>(q.world).size(), 1u) << "a bonus level needs its safe";
+        } else if (!entries.empty()) {
+            GameObject* entry = entries[0];
+            ExpectReachable(entry, playerLayer, kLeftBound, kRightBound);
+            const Bounds eb = BoxOf(entry->GetComponent<BoxCollider>());
+            EXPECT_GT(eb.center.z, finishZ) << "the final starts just past the finish line";
+            EXPECT_LT(eb.min().z, finishZ + 8.0f);
+            if (entry->CompareTag("NewFinish")) {
+                ASSERT_TRUE(player->_finalManager) << "the soldier must know his target line";
+                auto* line = player->_finalManager->GetComponent<Tolvane::Final::FinalManager>();
+                ASSERT_NE(line, nullptr);
+                std::vector<Tolvane::Final::FinalTargetController*> dummies;
+                line->gameObject()->GetComponentsInChildren(dummies, true);
+                ASSERT_GE(dummies.size(), 3u);
+                EXPECT_TRUE(dummies.back()->_fireable) << "the nearest dummy stands up from the start";
+                EXPECT_LT(dummies.back()->transform()->position().z, dummies.front()->transform()->position().z)
+                    << "the line opens from the nearest dummy";
+            } else {
+                EXPECT_NE(entry->transform()->parent()->gameObject()->GetComponent<stopFinal>(), nullptr);
+            }
+        } else {
+            auto finals = WithTag(q.world, "level1final");
+            ASSERT_EQ(finals.size(), 1u);
+            ExpectReachable(finals[0], playerLayer, kLeftBound, kRightBound);
+            EXPECT_GT(BoxOf(finals[0]->GetComponent<BoxCollider>()).center.z, finishZ + 20.0f)
+                << "the win volume ends the run past the final guards";
+        }
     }
 
     auto clamps = WithTag(q.world, "Clamp");
