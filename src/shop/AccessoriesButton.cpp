@@ -2,11 +2,8 @@
 
 #include "ads/AdManager.h"
 #include "boot/progress_keys.h"
-#include "platform/analytics.h"
 #include "platform/store.h"
-#include "platform/ui.h"
 #include "shop/AccessoriesGroup.h"
-#include "ui/UIManager.h"
 
 using namespace eng;
 
@@ -26,11 +23,10 @@ void AccessoriesButton::Awake() {
     if (_closedButton) return;
     const std::string key = Keys::ItemUnlock(_weaponName);
     if (_defaultSkin) Prefs().SetInt(key, 1);
-    _unlocked = Prefs().GetInt(key) == 1;
-    AdjustWeaponButton();
-    if (_accessoriesGroup) _accessoriesGroup->Subscrible(this);
-    if (_rewardedText) _rewardedText->SetText(GetButtonString());
+    SetUpCard(key);
 }
+
+ShopItemGroup* AccessoriesButton::group() const { return _accessoriesGroup.get(); }
 
 void AccessoriesButton::AdjustWeaponButton() {
     ShopItemButton::AdjustWeaponButton();
@@ -49,10 +45,7 @@ void AccessoriesButton::BuyItem() {
         }
         return;
     }
-    if (!PayCoins()) return;
-    OpenMoneyWeapon();
-    if (auto* ui = Manager::UIManager::Instance.get()) ui->AdjustCoinText();
-    AnalyticsService().Event("accesory_" + _weaponName + "_currency_purchase", Prefs().GetInt(Keys::Level, 1));
+    BuyWithCoins("accesory_");
 }
 
 void AccessoriesButton::OpenMoneyWeapon() {
@@ -70,11 +63,7 @@ void AccessoriesButton::OpenRewardedWeapon() {
         Prefs().SetInt(Keys::ItemUnlock(_weaponName), 1);
         _unlocked = true;
     }
-    if (_accessoriesGroup) {
-        if (_accessoriesGroup->_buyButtonText) _accessoriesGroup->_buyButtonText->SetText(GetButtonString());
-        if (_accessoriesGroup->_buyGreyButtonText) _accessoriesGroup->_buyGreyButtonText->SetText(GetButtonString());
-        if (_unlocked) _accessoriesGroup->AdjustBuyButtonSprite();
-    }
+    ShowVideoCount();
     Prefs().SetInt(Keys::SelectedAcc, _itemCount + 1);
     AdjustWeaponButton();
     if (_accessoriesGroup) _accessoriesGroup->OnTabSelected(this);

@@ -22,6 +22,7 @@ public:
     void Tap() override;
 
 protected:
+    ShopItemGroup* group() const override;
     bool Swipes() const override { return false; }
 };
 

@@ -1,10 +1,12 @@
 #include "shop/ShopItemButton.h"
 
+#include "ads/AdManager.h"
 #include "boot/progress_keys.h"
 #include "platform/analytics.h"
 #include "platform/input.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "shop/ShopItemGroup.h"
 #include "ui/UIManager.h"
 
 using namespace eng;
@@ -46,6 +48,38 @@ void ShopItemButton::AdjustWeaponButton() {
     Show(_openWithMoneyObject.get(), !_isRewarded);
     if (_priceText) _priceText->SetText(std::to_string(_moneyCount));
     if (_rewardedText) _rewardedText->SetText(GetButtonString());
+}
+
+void ShopItemButton::SetUpCard(const std::string& unlockKey) {
+    _unlocked = Prefs().GetInt(unlockKey) == 1;
+    AdjustWeaponButton();
+    if (ShopItemGroup* g = group()) g->Subscrible(this);
+    if (_rewardedText) _rewardedText->SetText(GetButtonString());
+}
+
+void ShopItemButton::BuyWithCoins(const char* eventPrefix) {
+    if (!PayCoins()) return;
+    OpenMoneyWeapon();
+    if (auto* ui = Manager::UIManager::Instance.get()) ui->AdjustCoinText();
+    AnalyticsService().Event(eventPrefix + _weaponName + "_currency_purchase", Prefs().GetInt(Keys::Level, 1));
+}
+
+void ShopItemButton::RequestShopVideo() {
+    AdManager* ads = AdManager::Instance.get();
+    if (!ads) return;
+    Ref<ShopItemButton> self = this;
+    ads->CallShopRewarded([self] {
+        if (self) self->OpenRewardedWeapon();
+    });
+}
+
+void ShopItemButton::ShowVideoCount() {
+    ShopItemGroup* g = group();
+    if (!g) return;
+    const std::string count = GetButtonString();
+    if (g->_buyButtonText) g->_buyButtonText->SetText(count);
+    if (g->_buyGreyButtonText) g->_buyGreyButtonText->SetText(count);
+    if (_unlocked) g->AdjustBuyButtonSprite();
 }
 
 bool ShopItemButton::PayCoins() {

@@ -23,6 +23,8 @@ class Text;
 
 namespace Tolvane::UI {
 
+class ShopItemGroup;
+
 class ShopItemButton : public eng::Component,
                        public eng::IPointerDownHandler,
                        public eng::IPointerUpHandler,
@@ -67,9 +69,22 @@ public:
     void SetBackground(const std::shared_ptr<eng::Sprite>& s);
 
 protected:
+    // The tab this button belongs to.
+    virtual ShopItemGroup* group() const { return nullptr; }
     // Whether the button pages the shop when swiped (accessory buttons only take clicks).
     virtual bool Swipes() const { return true; }
-    // Pays the price from the balance and refreshes the coin label. False when short.
+    // The card's set-up on its first frame: owned when `unlockKey` reads 1, painted, registered
+    // with its tab, its n/m written.
+    void SetUpCard(const std::string& unlockKey);
+    // A coin purchase: pays the price (nothing when short), unlocks, refreshes the coin label
+    // and sends "<prefix><name>_currency_purchase".
+    void BuyWithCoins(const char* eventPrefix);
+    // A rewarded purchase through the ads manager's shop placement: each finished video runs
+    // OpenRewardedWeapon (a button destroyed meanwhile is skipped).
+    void RequestShopVideo();
+    // After a video counted: the tab's buy button shows the new n/m (and its owned state).
+    void ShowVideoCount();
+    // Pays the price from the balance. False when short.
     bool PayCoins();
     // Counts one more watched video; true when that unlocks the item. Sends the n-th event.
     bool CountVideo(const char* prefix);

@@ -1,13 +1,9 @@
 #include "shop/SkinButton.h"
 
-#include "ads/AdManager.h"
 #include "boot/progress_keys.h"
-#include "platform/analytics.h"
 #include "platform/material.h"
 #include "platform/store.h"
-#include "platform/ui.h"
 #include "shop/SkinGroup.h"
-#include "ui/UIManager.h"
 
 using namespace eng;
 
@@ -27,11 +23,10 @@ void SkinButton::Awake() {
     if (_closedButton) return;
     const std::string key = Keys::ItemUnlock(_weaponName);
     if (_defaultSkin) Prefs().SetInt(key, 1);
-    _unlocked = Prefs().GetInt(key) == 1;
-    AdjustWeaponButton();
-    if (_skinGroup) _skinGroup->Subscrible(this);
-    if (_rewardedText) _rewardedText->SetText(GetButtonString());
+    SetUpCard(key);
 }
+
+UI::ShopItemGroup* SkinButton::group() const { return _skinGroup.get(); }
 
 void SkinButton::AdjustWeaponButton() {
     ShopItemButton::AdjustWeaponButton();
@@ -40,19 +35,8 @@ void SkinButton::AdjustWeaponButton() {
 
 void SkinButton::BuyItem() {
     if (_unlocked || Level() < _openDayLevel) return;
-    if (_isRewarded) {
-        if (AdManager* ads = AdManager::Instance.get()) {
-            Ref<SkinButton> self = this;
-            ads->CallShopRewarded([self] {
-                if (self) self->OpenRewardedWeapon();
-            });
-        }
-        return;
-    }
-    if (!PayCoins()) return;
-    OpenMoneyWeapon();
-    if (auto* ui = Manager::UIManager::Instance.get()) ui->AdjustCoinText();
-    AnalyticsService().Event("skin_" + _weaponName + "_currency_purchase", Prefs().GetInt(Keys::Level, 1));
+    if (_isRewarded) RequestShopVideo();
+    else BuyWithCoins("skin_");
 }
 
 void SkinButton::OpenMoneyWeapon() {
@@ -70,11 +54,7 @@ void SkinButton::OpenRewardedWeapon() {
         Prefs().SetInt(Keys::ItemUnlock(_weaponName), 1);
         _unlocked = true;
     }
-    if (_skinGroup) {
-        if (_skinGroup->_buyButtonText) _skinGroup->_buyButtonText->SetText(GetButtonString());
-        if (_skinGroup->_buyGreyButtonText) _skinGroup->_buyGreyButtonText->SetText(GetButtonString());
-        if (_unlocked) _skinGroup->AdjustBuyButtonSprite();
-    }
+    ShowVideoCount();
     // Each video already dresses the gun in the skin being earned.
     Prefs().SetInt(Keys::SelectedSkin, _itemCount);
     AdjustWeaponButton();

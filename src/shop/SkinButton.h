@@ -33,6 +33,9 @@ public:
     void OpenRewardedWeapon() override;
     void AdjustWeaponButton() override;
     void Tap() override;
+
+protected:
+    UI::ShopItemGroup* group() const override;
 };
 
 }  // namespace Tolvane::Shop

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include "ads/AdManager.h"
 #include "boot/progress_keys.h"
-#include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "shop/WeaponGroup.h"
-#include "ui/UIManager.h"
 
 using namespace eng;
 
@@ -29,11 +26,10 @@ int Level() { return Prefs().GetInt(Keys::Level, 0); }
 void WeaponButton::Awake() {
     if (_closedButton) return;
     openedWeaponString = Keys::WeaponOpen(_itemCount);
-    _unlocked = Prefs().GetInt(openedWeaponString) == 1;
-    AdjustWeaponButton();
-    if (_weaponGroup) _weaponGroup->Subscrible(this);
-    if (_rewardedText) _rewardedText->SetText(GetButtonString());
+    SetUpCard(openedWeaponString);
 }
+
+ShopItemGroup* WeaponButton::group() const { return _weaponGroup.get(); }
 
 bool WeaponButton::Buyable() const {
     if (_unlocked || Level() <= _openDayLevel) return false;
@@ -53,19 +49,8 @@ void WeaponButton::AdjustWeaponButton() {
 
 void WeaponButton::BuyItem() {
     if (_unlocked || Level() <= _openDayLevel || !Buyable()) return;
-    if (_isRewarded) {
-        if (AdManager* ads = AdManager::Instance.get()) {
-            Ref<WeaponButton> self = this;
-            ads->CallShopRewarded([self] {
-                if (self) self->OpenRewardedWeapon();
-            });
-        }
-        return;
-    }
-    if (!PayCoins()) return;
-    OpenMoneyWeapon();
-    if (auto* ui = Manager::UIManager::Instance.get()) ui->AdjustCoinText();
-    AnalyticsService().Event("weapon_" + _weaponName + "_currency_purchase", Prefs().GetInt(Keys::Level, 1));
+    if (_isRewarded) RequestShopVideo();
+    else BuyWithCoins("weapon_");
 }
 
 void WeaponButton::OpenMoneyWeapon() {
@@ -89,11 +74,7 @@ void WeaponButton::OpenRewardedWeapon() {
         store.SetInt(Keys::SelectedWeaponLevel, _itemCount + 1);
         _unlocked = true;
     }
-    if (_weaponGroup) {
-        if (_weaponGroup->_buyButtonText) _weaponGroup->_buyButtonText->SetText(GetButtonString());
-        if (_weaponGroup->_buyGreyButtonText) _weaponGroup->_buyGreyButtonText->SetText(GetButtonString());
-        if (_unlocked) _weaponGroup->AdjustBuyButtonSprite();
-    }
+    ShowVideoCount();
     AdjustWeaponButton();
     if (_weaponGroup) _weaponGroup->ResetTabs();
 }

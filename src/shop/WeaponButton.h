@@ -25,6 +25,9 @@ public:
     void OpenRewardedWeapon() override;
     void AdjustWeaponButton() override;
     void Tap() override;
+
+protected:
+    ShopItemGroup* group() const override;
 };
 
 }  // namespace Tolvane::UI
