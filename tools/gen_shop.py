@@ -43,10 +43,11 @@ GREEN = "#3ddc84"
 ORANGE = "#ff8a1f"
 MID = (0.5, 0.5)
 
-# The cards stand side by side along the bottom edge, right of the shop button and clear of the
-# tap most players (and the bot) make in the middle of the screen.
-CARD_W, CARD_H = 280, 320
-CARD_Y = 250          # canvas units above the bottom edge
+# The cards stand side by side near the bottom edge, right of the shop button and clear of the
+# tap most players (and the bot) make in the middle of the screen, and above the banner's strip
+# (a tenth of the screen, 192 canvas units) when banners are on.
+CARD_W, CARD_H = 280, 300
+CARD_Y = 355          # canvas units above the bottom edge
 CARD_X = 165          # either side of the middle
 
 
@@ -278,7 +279,7 @@ ACCESSORIES = [  # name, coins, videos, gate, icon sprite, colour; index 5 is "n
     ("Star", 1200, 0, 2, "star", "#ffd23f"),
     ("Flag", 0, 3, 3, "flag", "#3ddc84"),
     ("Shield", 2500, 0, 4, "rounded", "#ff8a1f"),
-    ("None", 0, 0, 0, "ring", "#ffffff"),
+    ("None", 0, 0, 0, "ring", "#ff6b6b"),
 ]
 
 ITEM_W, ITEM_H = 236, 262
@@ -431,8 +432,10 @@ def skin_icon(name, colors):
 
 
 def acc_icon(k, sprite, color):
-    if k >= len(gen_weapons.ACCESSORY_NAMES):  # "none": an empty ring
-        return [ui("Mark", rect(MID, (0, 0), (96, 96)), [image(color, sprite)])]
+    if k >= len(gen_weapons.ACCESSORY_NAMES):  # "none": a struck-through ring
+        return [ui("Glow", rect(MID, (0, 0), (200, 150)), [image(color + "30", "glow")]),
+                ui("Mark", rect(MID, (0, 0), (104, 104)), [image(color, sprite)]),
+                ui("Stroke", rect(MID, (0, 0), (104, 14)), [image(color)], rot=(0, 0, 45))]
     return model_icon("guns/accessory_%d" % k, glow=color + "40")
 
 

@@ -148,15 +148,15 @@ def tap_to_play(id, player_id, coin_text_id):
             comp("Button", {"onClickTarget": ref(player_id), "onClickMethods": ["PlayButton"],
                             "pressedScale": 1.0, "pressedColor": "#ffffffff", "fadeDuration": 0}),
         ]),
-        ui("Title", rect((0.5, 0.43), (0, 0), (1000, 170)), [comp("Animator", {"controller": "ui_pulse"})], [
+        ui("Title", rect((0.5, 0.46), (0, 0), (1000, 170)), [comp("Animator", {"controller": "ui_pulse"})], [
             label("Shadow", "TAP TO PLAY", (0.5, 0.5), (0, -8), (1000, 170), 118, "#14213d80", outline=0,
                   shadow=None),
             label("Text", "TAP TO PLAY", (0.5, 0.5), (0, 0), (1000, 170), 118, WHITE, outline=7, shadow=None),
         ]),
         # The steering hint sits above the upgrade cards along the bottom edge.
         prefab_node("UI/HudFinger", overrides=[
-            {"path": "", "component": "RectTransform", "fields": {"anchorMin": [0.5, 0.29], "anchorMax": [0.5, 0.29]}}]),
-        label("Hint", "DRAG TO STEER", (0.5, 0.365), (0, 0), (800, 80), 50, "#ffffffe6", outline=3),
+            {"path": "", "component": "RectTransform", "fields": {"anchorMin": [0.5, 0.325], "anchorMax": [0.5, 0.325]}}]),
+        label("Hint", "DRAG TO STEER", (0.5, 0.395), (0, 0), (800, 80), 50, "#ffffffe6", outline=3),
         sound_switch(),
         # The upgrade cards (tools/gen_shop.py); last, so their finger hint covers the rest.
         prefab_node("UI/Upgrades", overrides=[
@@ -185,7 +185,7 @@ def shop_button(id, ui_manager_id):
         ui("Bag", rect((0.5, 0.5), (0, -14), (92, 78)), [image(WHITE, "rounded", "Sliced", ppu=2.5)]),
         ui("Star", rect((0.5, 0.5), (0, -14), (44, 44)), [image(ORANGE, "star")]),
     ]
-    return ui("ShopButton", rect((0, 0), (150, 300), (1, 1)), [], [
+    return ui("ShopButton", rect((0, 0), (150, 405), (1, 1)), [], [
         ui("Button", rect((0.5, 0.5), (0, 0), (176, 176)), [image(ORANGE, "circle", raycast=True),
                                                             click(ui_manager_id, "OpenShopUI", 0.9)],
            [ui("Rim", stretch(), [image("#ffffffcc", "ring")]), ui("Icon", stretch(), [], bag)]),

@@ -1,6 +1,6 @@
 // The shop's pictures, drawn by the game itself and painted when a screen first shows them:
-// the item card faces by state (a rounded face with a rim: white when owned, navy when it can
-// be bought, grey when not yet; a thick golden rim when selected), the tab faces, and the buy
+// the item card faces by state (a rounded face with a rim: bright blue when owned, navy when it
+// can be bought, grey when not yet; a thick golden rim when selected), the tab faces, and the buy
 // button's faces, and the two backgrounds of an on/off switch (pills: green when on, grey when
 // off). All are 9-sliced so one picture serves every size.
 //   "shop_card_open", "shop_card_locked", "shop_card_grey",
@@ -26,10 +26,10 @@ struct Face {
 };
 
 constexpr Face kFaces[] = {
-    {"shop_card_open", 0xf4f8ff, 0x8fb3ff, 0xd5e2ff, 6},
+    {"shop_card_open", 0x3a7bd5, 0x9cc8ff, 0x2d62b0, 6},
     {"shop_card_locked", 0x2c4a8c, 0x5d86e0, 0x223a70, 6},
     {"shop_card_grey", 0x4a5163, 0x6b7386, 0x3c4252, 6},
-    {"shop_card_selected_open", 0xfffbea, 0xffc61a, 0xffedb0, 13},
+    {"shop_card_selected_open", 0x3a7bd5, 0xffc61a, 0x2d62b0, 13},
     {"shop_card_selected_locked", 0x2c4a8c, 0xffc61a, 0x223a70, 13},
     {"shop_card_selected_grey", 0x4a5163, 0xffc61a, 0x3c4252, 13},
     {"shop_tab_idle", 0x233a6e, 0x34528f, 0x1b2d57, 5},

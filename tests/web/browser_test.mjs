@@ -133,7 +133,7 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
       });
       assert.deepEqual(layout, { x: 0, y: 0, w: 390, h: 844, scrollY: 0, scrollable: false });
       // A tap lands where the finger is at this ratio too: the first screen's fire-rate card.
-      assert.equal((await buyFireRate(page, lines, () => page.touchscreen.tap(255, 750))).Coin, 150);
+      assert.equal((await buyFireRate(page, lines, () => page.touchscreen.tap(255, 720))).Coin, 150);
       await context.close();
     });
 
@@ -151,7 +151,7 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
         assert.ok(lines.text.some(t => t.includes("'tolvane_test_unknown_key' is not a key the game reads")),
                   'the remote settings file beside the page was read');
         // The first screen's fire-rate card, clicked with the mouse.
-        const store = await buyFireRate(page, lines, () => page.mouse.click(box.x + box.w * 0.655, box.h * 0.89));
+        const store = await buyFireRate(page, lines, () => page.mouse.click(box.x + box.w * 0.655, box.h * 0.84));
         await page.screenshot({ path: path.join(shots, 'desktop.png') });
         assert.equal(store.Coin, 150);
       } finally {
@@ -166,7 +166,7 @@ test('the page plays, steers and keeps progress in headless Chromium', async t =
       const { page, lines, store } = await open(context, '');
       assert.deepEqual(store, {}, 'a new browser starts with an empty store');
       // A new player's first screen points at the fire-rate card: tap it (a purchase), then play.
-      assert.equal((await buyFireRate(page, lines, () => page.touchscreen.tap(255, 750))).Coin, 150);
+      assert.equal((await buyFireRate(page, lines, () => page.touchscreen.tap(255, 720))).Coin, 150);
       const started = lines.next(l => l.event === 'level_started', 40, 'level_started');
       let running = false;
       started.then(() => { running = true; }, () => {});
