@@ -122,8 +122,10 @@ void SilindirController::Exploid() {
         rb->isKinematic = false;
         if (gold)
             if (auto* mesh = rb->GetComponent<MeshRenderer>()) mesh->sharedMaterial = gold;
-        rb->AddExplosionForce(Random::Range(100.0f, 175.0f), {at.x, at.y, at.z + Random::Range(-1.0f, 1.0f)}, 20.0f,
-                              0.0f);
+        // One draw per statement: the order of a call's arguments is the compiler's choice.
+        const float force = Random::Range(100.0f, 175.0f);
+        const float wobble = Random::Range(-1.0f, 1.0f);
+        rb->AddExplosionForce(force, {at.x, at.y, at.z + wobble}, 20.0f, 0.0f);
         rb->AddTorque({Random::Range(-50.0f, 50.0f), Random::Range(0.0f, 25.0f), Random::Range(-50.0f, 50.0f)});
     }
     if (bonus) {

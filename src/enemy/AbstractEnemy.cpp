@@ -24,7 +24,8 @@ void AbstractEnemy::ThrowWeapon() {
     if (auto* body = weapon->GetComponent<eng::Rigidbody>()) {
         body->useGravity = true;
         body->isKinematic = false;
-        body->AddForce(eng::Vector3(eng::Random::Range(-1.0f, 1.0f), eng::Random::Range(0.0f, 1.0f), 0.0f));
+        // Braces: the two draws happen in this order with every compiler.
+        body->AddForce(eng::Vector3{eng::Random::Range(-1.0f, 1.0f), eng::Random::Range(0.0f, 1.0f), 0.0f});
     }
 }
 

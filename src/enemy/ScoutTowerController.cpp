@@ -93,10 +93,12 @@ void ScoutTowerController::ExploidTower() {
         for (eng::Rigidbody* rb : pieces) {
             rb->useGravity = true;
             rb->isKinematic = false;
-            rb->AddExplosionForce(eng::Random::Range(100.0f, 175.0f),
-                                  eng::Vector3(at.x, at.y, at.z + eng::Random::Range(-1.0f, 1.0f)), 20.0f, 0.0f);
-            rb->AddTorque(eng::Vector3(eng::Random::Range(-50.0f, 50.0f), eng::Random::Range(0.0f, 25.0f),
-                                       eng::Random::Range(-50.0f, 50.0f)));
+            // Braces fix the order of the draws; a call's arguments are in the compiler's order.
+            const float force = eng::Random::Range(100.0f, 175.0f);
+            const float wobble = eng::Random::Range(-1.0f, 1.0f);
+            rb->AddExplosionForce(force, eng::Vector3{at.x, at.y, at.z + wobble}, 20.0f, 0.0f);
+            rb->AddTorque(eng::Vector3{eng::Random::Range(-50.0f, 50.0f), eng::Random::Range(0.0f, 25.0f),
+                                       eng::Random::Range(-50.0f, 50.0f)});
         }
     }
     StartRoutine(FallOfTheScout());

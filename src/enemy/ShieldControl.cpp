@@ -32,8 +32,9 @@ bool ShieldControl::Throw(const eng::Vector3& impulse, bool broken, Body::Bodies
         body->useGravity = true;
         body->isKinematic = false;
         body->AddForce(impulse, eng::ForceMode::Impulse);
-        body->AddTorque(eng::Vector3(eng::Random::Range(-20.0f, 20.0f), eng::Random::Range(-10.0f, 10.0f),
-                                     eng::Random::Range(-20.0f, 20.0f)),
+        // Braces: the three draws happen in this order with every compiler.
+        body->AddTorque(eng::Vector3{eng::Random::Range(-20.0f, 20.0f), eng::Random::Range(-10.0f, 10.0f),
+                                     eng::Random::Range(-20.0f, 20.0f)},
                         eng::ForceMode::Impulse);
         Body::Remove(ragdollBodies, static_cast<const eng::Rigidbody*>(body));
     }

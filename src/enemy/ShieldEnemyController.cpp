@@ -89,8 +89,9 @@ void ShieldEnemyController::OnHit(int damage, eng::Vector3 bulletForward) {
 // hit the body behind.
 void ShieldEnemyController::ThrowShield() {
     if (ShieldControl* shield = ShieldControl::Of(_enemyShield))
-        shield->Throw(eng::Vector3(eng::Random::Range(-5.0f, 5.0f), eng::Random::Range(3.0f, 7.0f),
-                                   eng::Random::Range(-2.0f, 2.0f)),
+        // Braces: the three draws happen in this order with every compiler.
+        shield->Throw(eng::Vector3{eng::Random::Range(-5.0f, 5.0f), eng::Random::Range(3.0f, 7.0f),
+                                   eng::Random::Range(-2.0f, 2.0f)},
                       false, _ragdollBodies);
 }
 

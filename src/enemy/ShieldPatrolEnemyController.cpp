@@ -123,8 +123,9 @@ void ShieldPatrolEnemyController::ThrowShield() {
     ShieldControl* shield = ShieldControl::Of(_enemyShield);
     if (!shield || shield->thrown()) return;
     shield->BreakShield = true;
-    shield->Throw(eng::Vector3(eng::Random::Range(-6.0f, 6.0f), eng::Random::Range(2.0f, 6.0f),
-                               eng::Random::Range(-2.0f, 2.0f) * 3.0f),
+    // Braces: the three draws happen in this order with every compiler.
+    shield->Throw(eng::Vector3{eng::Random::Range(-6.0f, 6.0f), eng::Random::Range(2.0f, 6.0f),
+                               eng::Random::Range(-2.0f, 2.0f) * 3.0f},
                   _shieldHealth <= 0, _ragdollBodies);
 }
 

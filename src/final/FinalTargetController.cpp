@@ -119,8 +119,10 @@ void FinalTargetController::Exploid() {
             piece->useGravity = true;
             piece->isKinematic = false;
             const Vector3 p = piece->transform()->position();
-            piece->AddExplosionForce(Random::Range(100.0f, 175.0f), {p.x, p.y, p.z + Random::Range(-1.0f, 1.0f)},
-                                     20.0f, 0.0f);
+            // One draw per statement: the order of a call's arguments is the compiler's choice.
+            const float force = Random::Range(100.0f, 175.0f);
+            const float wobble = Random::Range(-1.0f, 1.0f);
+            piece->AddExplosionForce(force, {p.x, p.y, p.z + wobble}, 20.0f, 0.0f);
             piece->AddTorque({Random::Range(-50.0f, 50.0f), Random::Range(0.0f, 25.0f), Random::Range(-50.0f, 50.0f)});
         }
     }
