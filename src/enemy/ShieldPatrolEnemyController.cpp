@@ -15,6 +15,8 @@
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
 
+#include <algorithm>
+
 namespace Tolvane::Enemy {
 
 REFLECT(ShieldPatrolEnemyController, "ShieldPatrolEnemyController") {
@@ -31,10 +33,12 @@ void ShieldPatrolEnemyController::Start() {
     if (ShieldControl* shield = ShieldControl::Of(_enemyShield)) shield->Hold(_ragdollBodies, _ragdollColliders);
     if (world()) _playerController = world()->FindObjectOfType<Player::PlayerController>();
 
-    // Two draws of the health formula: on every fourth level they need not agree.
+    // Two draws of the health formula: on every fourth level they need not agree. A total
+    // under five would leave a fifth of nothing: body and shield keep at least one point each,
+    // so the label never reads 0 and the shield still takes a hit before it flies.
     if (EnemyHpManager* hp = EnemyHpManager::Instance.get()) {
-        _shieldHealth = (hp->GetHpEnemy(_enemyType, _finalEnemy) / 5) * 4;
-        _health = hp->GetHpEnemy(_enemyType, _finalEnemy) / 5;
+        _shieldHealth = std::max(1, (hp->GetHpEnemy(_enemyType, _finalEnemy) / 5) * 4);
+        _health = std::max(1, hp->GetHpEnemy(_enemyType, _finalEnemy) / 5);
     }
     fullHealth_ = _health + _shieldHealth;
     ShowSum();

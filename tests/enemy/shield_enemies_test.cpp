@@ -164,6 +164,25 @@ TEST_F(ShieldTest, PatrolShieldHasFourFifthsAndTakesHitsOnlyWhileClosed) {
     EXPECT_FALSE(t.broken->activeSelf());
 }
 
+TEST_F(ShieldTest, PatrolWithATotalUnderFiveStillHasABodyAndAShield) {
+    // A fifth of 3 is nothing: he would show "0" and fall to any graze. Each part keeps a point.
+    struct Row {
+        int damageCount, shield, body;
+    } rows[] = {{0, 1, 1}, {2, 1, 1}, {4, 4, 1}, {9, 8, 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.damageCount);
+        store->SetInt(Tolvane::Keys::DamageCount, r.damageCount);
+        ShieldPatrolEnemyController* e = nullptr;
+        Shielded s = Build(e);
+        EXPECT_EQ(e->_shieldHealth, r.shield);
+        EXPECT_EQ(e->_health, r.body);
+        EXPECT_EQ(e->_healthText->text, std::to_string(r.shield + r.body));
+        e->ShieldHit(1, {0, 0, 1});  // the first hit on a closed shield never reaches the body
+        EXPECT_FALSE(e->died);
+        s.body.root->SetActive(false);
+    }
+}
+
 TEST_F(ShieldTest, PatrolAdvancesThreeMetresAndFiresTwicePerCycleFromFortyMetres) {
     ShieldPatrolEnemyController* e = nullptr;
     Shielded s = Build(e, {0, 0, 50});
