@@ -22,6 +22,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_SA
 ninja -C build-asan
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+# The two trees come from different compilers: the same bot levels must play the same in both.
+tools/check_same_runs.sh build/tolvane build-asan/tolvane
 
 # The browser build and its test in headless Chromium; tools/web/test.sh says when it skips.
 bash tools/web/test.sh
