@@ -1,10 +1,12 @@
 // Every shipped level played by the autopilot from a fresh store ends in its final stage: it
 // runs through a door pair and a cylinder row on the way and wins the target line (shooting
-// dummies down), the waves (every final enemy) or the run to the finish. And a soldier who
-// runs into a whole flag is knocked back.
+// dummies down), the waves (every final enemy), the run to the finish or the bonus run to the
+// safe; at a fork it turns into a side track and wins that track's target line. And a soldier
+// who runs into a whole flag is knocked back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "barrier/SilindirManager.h"
 #include "boot/progress_keys.h"
 #include "boot/tuning_keys.h"
+#include "final/DoubleFinalController.h"
 #include "final/FinalManager.h"
 #include "platform/content.h"
 #include "platform/machine_output.h"
@@ -34,6 +37,9 @@ struct Outcome {
     bool ended = false, won = false;
     bool hasGates = false;  // the scene holds a door pair and a cylinder row
     std::string final;
+    bool fork = false;  // the road ends at a fork into two side tracks
+    int turn = 0;       // the side track taken
+    bool onSideTrack = false;
     int dummies = 0, finalEnemies = 0, doors = 0, cylinders = 0;
 };
 
@@ -54,6 +60,7 @@ Outcome Play(int index) {
     if (!s) return r;
     r.hasGates = s->world().FindObjectOfType<Tolvane::Barrier::DoubleDoorController>(true) &&
                  s->world().FindObjectOfType<Tolvane::Barrier::SilindirManager>(true);
+    r.fork = s->world().FindObjectOfType<Tolvane::Final::DoubleFinalController>(true);
     Tolvane::App::Bot bot;
     auto* ui = Tolvane::Manager::UIManager::Instance.get();
     for (int frame = 0; frame < 60 * 100 && ui && !ui->resultShown(); ++frame) {
@@ -64,6 +71,11 @@ Outcome Play(int index) {
     r.ended = true;
     r.won = ui->_status;
     r.final = Tolvane::Final::FinalManager::StageKind(s->world());
+    if (auto* p = s->world().FindObjectOfType<Tolvane::Player::PlayerController>()) {
+        r.turn = p->turnSide;
+        auto* track = p->transform()->parent();
+        r.onSideTrack = track && std::fabs(track->forward().x) > 0.99f;
+    }
     r.dummies = Tolvane::Final::FinalManager::DummiesDown(s->world());
     r.finalEnemies = ui->bossKilledForCoin;
     r.doors = ui->doorsPassed;
@@ -78,6 +90,7 @@ TEST(GatesAndFinal, TheAutopilotWinsEveryLevelThroughItsGatesAndItsFinalStage) {
     const auto names = level_content::LevelNames();
     ASSERT_GE(names.size(), 3u);
     std::vector<std::string> kinds;
+    int forks = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i] + " as level " + std::to_string(i + 1));
         const Outcome r = Play(static_cast<int>(i));
@@ -89,9 +102,17 @@ TEST(GatesAndFinal, TheAutopilotWinsEveryLevelThroughItsGatesAndItsFinalStage) {
         EXPECT_GE(r.cylinders, 1) << "no cylinder shot down";
         if (r.final == "targets") EXPECT_GE(r.dummies, 1) << "not one dummy down";
         if (r.final == "waves") EXPECT_EQ(r.finalEnemies, 5) << "the waves are won by felling them all";
+        forks += r.fork;
+        if (r.fork) {
+            EXPECT_NE(r.turn, 0) << "the fork was not taken";
+            EXPECT_TRUE(r.onSideTrack) << "he did not end on a side track";
+        } else {
+            EXPECT_EQ(r.turn, 0);
+        }
     }
-    for (const char* kind : {"targets", "waves", "run"})
+    for (const char* kind : {"targets", "waves", "run", "bonus"})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "no level ends in " << kind;
+    EXPECT_GE(forks, 1) << "no level ends at a fork";
     MachineOutput::SetEnabled(true);
 }
 

@@ -1,7 +1,7 @@
 // The scripted runs: the gun-down sprint and the gun's return to the hands, the wall vault with
 // and without the sniper fever, the slide under the spikes into the final stage, the bonus
-// run's watch over its enemies, the safe shot open (and a bonus level without a safe), and the
-// knife kill.
+// run's watch over its enemies, the safe shot open (and a bonus level without a safe), the
+// knife kill, and the turn at a fork into a side track with its own final.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "enemy/AbstractEnemy.h"
+#include "final/DoubleFinalController.h"
+#include "final/FinalManager.h"
+#include "final/FinalTargetController.h"
 #include "boot/progress_keys.h"
 #include "platform/animator.h"
 #include "platform/analytics.h"
@@ -29,6 +32,8 @@
 using namespace eng;
 using Tolvane::Manager::UIManager;
 using Tolvane::Player::PlayerController;
+using Tolvane::Final::DoubleFinalController;
+using Tolvane::Final::FinalManager;
 namespace Keys = Tolvane::Keys;
 
 namespace {
@@ -301,6 +306,148 @@ TEST_F(RunsTest, KnifeKillFinishesTheEnemyAfterTheStab) {
     RunFor(0.1f);
     EXPECT_EQ(enemy->hits, 1);
     EXPECT_EQ(enemy->lastDamage, 10000);
+}
+
+// ---- the turn into a side track ----
+
+// A fork at z 20: side tracks turned a quarter to the right and to the left of the junction,
+// each with its final manager and a turn volume that names both.
+class TurnTest : public RunsTest {
+protected:
+    struct Side {
+        Transform* track = nullptr;
+        FinalManager* manager = nullptr;
+        BoxCollider* volume = nullptr;
+    };
+    void SetUp() override {
+        RunsTest::SetUp();
+        cam->targetOnlyRotAxisY = p->transform();
+        cam->upward = 0.26f;
+        cam->forward = -0.85f;
+        cam->dstBetweenCamAndTarget = 11.0f;
+        right = MakeSide("RightMove", 1.0f);
+        left = MakeSide("LeftMove", -1.0f);
+        p->transform()->SetPosition({1.5f, 0, kJunction - 1.0f});
+    }
+    Side MakeSide(const char* tag, float side) {
+        Side s;
+        GameObject* track = GameObject::Create(std::string(tag) + "Track", &world);
+        track->transform()->SetPosition({0, 0, kJunction});
+        track->transform()->SetEulerAngles({0, 90.0f * side, 0});
+        s.track = track->transform();
+        GameObject* line = GameObject::Create("TargetLine", &world);
+        line->transform()->SetParent(s.track, false);
+        s.manager = line->AddComponent<FinalManager>();
+        s.volume = Volume(tag, {side * 2.5f, 1.5f, kJunction - 1.0f});
+        auto* fork = s.volume->gameObject()->AddComponent<DoubleFinalController>();
+        fork->_parent = s.track;
+        fork->_finalManager = s.manager;
+        return s;
+    }
+    // Along the track the soldier runs on, in world space.
+    static Vector3 Along(const Side& s) { return s.track->forward(); }
+
+    static constexpr float kJunction = 20.0f;
+    Side right, left;
+};
+
+TEST_F(TurnTest, TheSoldierEndsOnTheSideTrackRunningAlongItAndTheCameraFollows) {
+    p->OnTriggerEnter(*right.volume);
+    Frame();
+    EXPECT_FALSE(p->fireable);
+    EXPECT_FALSE(p->_egilebilir) << "no leaning while he turns";
+    EXPECT_FALSE(right.volume->enabled());
+    EXPECT_EQ(p->_finalManager.get(), right.manager->gameObject()) << "the side track's final is his";
+    EXPECT_EQ(cam->transform()->parent(), right.track);
+    EXPECT_EQ(p->transform()->parent(), nullptr) << "he is handed over after 0.2 s";
+    RunFor(0.2f);
+    ASSERT_EQ(p->transform()->parent(), right.track);
+    EXPECT_FALSE(p->fireable) << "not while he is still turning";
+    RunFor(1.05f);
+    EXPECT_TRUE(p->fireable);
+    EXPECT_TRUE(p->_egilebilir);
+    EXPECT_GT(Vector3::Dot(p->transform()->forward(), Along(right)), 0.999f) << "he faces along the side track";
+    EXPECT_EQ(p->turnSide, 1);
+
+    // He runs along it: a second carries him 6.7 units down the side track, none across it.
+    const Vector3 before = p->transform()->position();
+    RunFor(1.0f);
+    const Vector3 moved = p->transform()->position() - before;
+    EXPECT_NEAR(Vector3::Dot(moved, Along(right)), 6.7f, 0.2f);
+    EXPECT_NEAR(Vector3::Dot(moved, right.track->right()), 0.0f, 1e-3f);
+
+    // The camera sits behind him on the new heading, looking his way.
+    const Vector3 back = cam->transform()->position() - p->transform()->position();
+    EXPECT_LT(Vector3::Dot(back, Along(right)), -8.0f);
+    EXPECT_GT(Vector3::Dot(cam->transform()->forward(), Along(right)), 0.9f);
+}
+
+TEST_F(TurnTest, SteeringOnTheSideTrackMovesHimAcrossItAndTheLeanKeepsHisHeading) {
+    p->OnTriggerEnter(*left.volume);
+    RunFor(1.4f);
+    ASSERT_EQ(p->transform()->parent(), left.track);
+    const float across = p->transform()->localPosition().x;
+    const Vector3 at = p->transform()->position();
+    // A drag to the right for half a second, the finger held.
+    raw.pointer = {270, 400};
+    raw.pressed = raw.held = true;
+    Frame();
+    raw.pressed = false;
+    for (int k = 0; k < 30; ++k) {
+        raw.pointer.x += 4.0f;
+        Frame();
+    }
+    EXPECT_GT(p->transform()->localPosition().x, across + 1.0f) << "to the right of the track he runs on";
+    EXPECT_GT(Vector3::Dot(p->transform()->position() - at, left.track->right()), 1.0f);
+    // He leans into the drag about the track's forward axis and does not swing back to the
+    // world's old heading.
+    EXPECT_GT(Vector3::Dot(p->transform()->forward(), Along(left)), 0.99f);
+    EXPECT_NE(p->transform()->localRotation().z, 0.0f) << "a lean into the drag";
+    raw.held = false;
+    raw.released = true;
+    Frame();
+    raw.released = false;
+    RunFor(1.0f);
+    EXPECT_GT(Vector3::Dot(p->transform()->up(), Vector3::up()), 0.999f) << "upright again once the finger is off";
+    EXPECT_GT(Vector3::Dot(p->transform()->forward(), Along(left)), 0.999f);
+}
+
+// A soldier straddling the middle of the road touches both turn volumes: the first one
+// decides the side, the other is ignored.
+class ForkSideTest : public TurnTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ForkSideTest, TheFirstTurnVolumeChoosesTheSide) {
+    const int side = GetParam();
+    const Side& taken = side > 0 ? right : left;
+    const Side& other = side > 0 ? left : right;
+    p->OnTriggerEnter(*taken.volume);
+    Frame();
+    p->OnTriggerEnter(*other.volume);
+    RunFor(1.5f);
+    EXPECT_EQ(p->turnSide, side);
+    EXPECT_EQ(p->transform()->parent(), taken.track);
+    EXPECT_EQ(p->_finalManager.get(), taken.manager->gameObject());
+    EXPECT_TRUE(other.volume->enabled()) << "the other turn never ran";
+    EXPECT_GT(Vector3::Dot(p->transform()->forward(), Along(taken)), 0.999f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ForkSideTest, ::testing::Values(1, -1),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param > 0 ? "RightFirst" : "LeftFirst"; });
+
+TEST_F(TurnTest, OnTheSideTrackHeWinsOncePastTheStandingDummy) {
+    p->OnTriggerEnter(*right.volume);
+    RunFor(1.4f);
+    // The dummy that is up stands 10 units down the side track; the world's z does not grow
+    // along it, so only the track's own z tells whether he has passed it.
+    GameObject* dummy = GameObject::Create("Dummy", &world);
+    dummy->transform()->SetParent(right.manager->transform(), false);
+    dummy->transform()->SetLocalPosition({0, 0, p->transform()->localPosition().z + 10.0f});
+    right.manager->_currentFinalTarget = dummy->AddComponent<Tolvane::Final::FinalTargetController>();
+    p->final = true;
+    RunFor(1.0f);
+    EXPECT_TRUE(p->gameOn) << "still 3.3 units short of it";
+    RunFor(0.6f);
+    EXPECT_FALSE(p->gameOn) << "past it: the final is won";
 }
 
 }  // namespace
