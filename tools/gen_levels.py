@@ -293,7 +293,7 @@ LEVELS = [
     {"name": "Level6", "final": "run", "theme": "blossom", "seed": 606, "clamp_z": 62.0, "finish": 287.0, "track": [
         ("gate", 14, -2.3), ("gate", 14, 2.3),
         ("barrier", 28, 0),
-        ("gate", 40, 0),
+        ("gate", 40, -0.6), ("cylinder", 40, L(6)),
         ("gate", 86, -2.3), ("barrier", 86, 2.3),
         ("guard", 99, L(-2)), ("stand", 101, L(3)), ("stand", 101, L(-6)),
         ("gate", 116, 2.3), ("barrier", 116, -2.3),
@@ -369,7 +369,9 @@ LEVELS = [
     {"name": "Level10", "final": "targets", "theme": "blossom", "seed": 1010, "clamp_z": 72.0, "lift": 118.0,
      "spikes": 268.0,
      "finish": 278.0, "track": [
-        ("gate", 14, 0),
+        # A sentry on the road's first metres: the soldier, whose gun does not fire before his
+        # second weapon step, runs into him and finishes him with the knife.
+        ("stand", 10.5, 0, {"knife": True}), ("gate", 14, 0),
         ("gate", 28, -2.3), ("barrier", 28, 2.3),
         ("gate", 42, 2.3), ("gate", 42, -2.3),
         ("guard", 57, L(0)), ("stand", 59, L(5)),
@@ -378,9 +380,9 @@ LEVELS = [
         ("guard", 152, L(0)), ("stand", 154, L(-4), {"knife": True}), ("stand", 154, L(5)),
         ("crate", 168, 0),
         ("barrel", 184, L(2)), ("helmet", 187, L(2)), ("armor", 188, L(-3), {"fire": False}),
-        ("gate", 200, -2.3), ("barrier", 200, 2.3),
-        ("guard", 214, L(-2)), ("patrol", 216, 0, {"span": 2.5}), ("stand", 217, L(5)),
-        ("cylinders", 230, 0),
+        ("wallpair", 206, 0),
+        ("guard", 219, L(-2)), ("patrol", 221, 0, {"span": 2.5}), ("stand", 222, L(5)),
+        ("cylinders", 234, 0),
         ("doors", 254, 0),
     ]},
     # Every kind on one road: riot shields, trenches, ropes, scout towers and the boss before the gates.
@@ -406,7 +408,8 @@ LEVELS = [
 
 # Lateral half widths of the track objects (their volumes, see gen_track).
 HALF_WIDTH = {"gate": gen_track.GATE_WIDTH / 2, "barrier": gen_track.BLOCK_WIDTH / 2,
-              "crate": gen_track.CRATE_WIDTH / 2, "pickup": gen_track.PICKUP_WIDTH / 2}
+              "crate": gen_track.CRATE_WIDTH / 2, "pickup": gen_track.PICKUP_WIDTH / 2,
+              "cylinder": (gen_gates.SPACING + 0.05) / 2}
 SOLDIER_HALF = 0.4     # half the soldier's box
 REACT = 24.0           # how far ahead a gate's side has to stay open (3.5 s at running speed)
 
@@ -441,8 +444,8 @@ def check_layout(level):
             errors.append("%s at z %g stands in the clamp section" % (kind, z))
         if not (LEFT_BOUND - 0.3 <= x <= RIGHT_BOUND + 0.3):
             errors.append("%s at x %g is off the road" % (kind, x))
-    blocks = [(z, x - HALF_WIDTH["barrier"] - SOLDIER_HALF, x + HALF_WIDTH["barrier"] + SOLDIER_HALF)
-              for kind, z, x, *_ in rows if kind == "barrier"]
+    blocks = [(z, x - HALF_WIDTH[kind] - SOLDIER_HALF, x + HALF_WIDTH[kind] + SOLDIER_HALF)
+              for kind, z, x, *_ in rows if kind in ("barrier", "cylinder")]
     for kind, z, x, *_ in rows:
         if kind not in ("gate", "crate", "pickup"):
             continue
@@ -513,7 +516,8 @@ KIND_CONTROLLERS = {
 }
 KIND_FIELDS = {}
 ENEMY_KINDS = set(ENEMY_PREFABS)
-TRACK_KINDS = {"gate", "barrier", "crate", "wallpair", "barrel", "cylinders", "doors", "jumpwall", "pickup"} | ENEMY_KINDS
+TRACK_KINDS = {"gate", "barrier", "crate", "wallpair", "barrel", "cylinders", "doors", "jumpwall", "pickup",
+               "cylinder"} | ENEMY_KINDS
 
 # The guns are drawn larger than life (1.8 times) so that they read beside the soldier's
 # shoulder on a phone screen.
@@ -1182,6 +1186,9 @@ def scatter(theme, rnd, sc, table, xmin, xmax, zmin, zmax, count, scale=(0.85, 1
     return out
 
 
+KNIFE_AHEAD = 2.8
+
+
 def enemy_node(kind, z, x, opts):
     """One enemy (or a chatting pair) of a track row, facing the oncoming soldier."""
     prefab = ENEMY_PREFABS[kind]
@@ -1218,7 +1225,10 @@ def enemy_node(kind, z, x, opts):
     n = soldier_enemy(name, (x, 0, z), 180, {"_fireable": fire})
     if opts.get("knife"):
         # A knife volume in front of him: running into it while he stands finishes him up close.
-        n["children"] = n.get("children", []) + [obj("KnifeVolume", pos=(0, 1.0, 1.3), tag="KnifeTrigger",
+        # The blow lands 0.4 s after the soldier enters it, so it stands that much running
+        # (6.7 units a second) ahead of him unless the row says otherwise: the stab meets him.
+        ahead = opts.get("knife_ahead", KNIFE_AHEAD)
+        n["children"] = n.get("children", []) + [obj("KnifeVolume", pos=(0, 1.0, ahead), tag="KnifeTrigger",
                                                      layer="Trigger", components=[
             comp("BoxCollider", {"isTrigger": True, "size": [1.8, 2.0, 0.6]}),
             comp("KnifeTrigger"),
@@ -1248,9 +1258,22 @@ def track_objects(level, ids):
         if kind == "doors":
             out.append(prefab_node("Barrier/DoorPair", name="DoorPair", pos=(0, 0, z)))
             continue
+        if kind == "cylinder":
+            out.append(lone_cylinder(z, x))
+            continue
         node = prefab_node(gen_track.PREFABS[kind], pos=(x, 0, z))
         out.append(node)
     return out
+
+
+def lone_cylinder(z, x):
+    """A cylinder standing on its own in one lane (SingleVaril sets its health from the level):
+    no gun inside, only the coin a burst cylinder pays. Shot down or stepped round; running
+    into it knocks the soldier back like a cylinder of a row."""
+    return prefab_node("Barrier/Cylinder", name="LoneCylinder", pos=(x, 0, z), overrides=[
+        {"path": "", "component": "SilindirController", "fields": {"_weapon": None, "_weaponArray": []}},
+        {"path": "", "addComponents": [comp("SingleVaril")]},
+    ])
 
 
 def mini_game(level, track, ids):

@@ -254,6 +254,8 @@ KINDS = {
     "jumpwall": Kind(),
     "crate": Kind(pickup=crate_pickup),
     "barrier": Kind(),  # kept out of; check_layout sees to the gap
+    # A lone cylinder in one lane is kept out of like a road block (or shot for its coin).
+    "cylinder": Kind(),
     "stand": shooter(False),
     "chat": shooter(False),
     "guard": shooter(True),

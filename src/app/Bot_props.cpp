@@ -4,7 +4,8 @@
 // blast would take something: soldier enemies standing round it, or a wall pair in its reach. The
 // bot then steers so that its line of fire (the muzzle's, a little off its own centre) meets the
 // barrel, and holds it there until the barrel goes up; a barrel with nothing round it is left
-// alone. A closed weapon chest is worth a shot too: a player likes to see it burst (the gates on
+// alone. A cylinder standing alone in a lane is stepped round like a road block once it is near
+// (shot on the way when it stands in the line of fire). A closed weapon chest is worth a shot too: a player likes to see it burst (the gates on
 // the way still count for more).
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,8 @@
 
 #include "app/Bot.h"
 #include "barrier/Barrel.h"
+#include "barrier/SilindirController.h"
+#include "barrier/SingleVaril.h"
 #include "barrier/Wall.h"
 #include "barrier/WallController.h"
 #include "enemy/EnemyController.h"
@@ -40,6 +43,9 @@ constexpr float kBarrelNearest = 3.0f;     // closer than this there is no time 
 // not given up for a barrel behind it.
 constexpr float kBarrelSight = 11.0f;
 constexpr float kBarrelHalf = 0.3f;        // the line of fire meets the barrel's body
+constexpr float kLoneCylinderPush = -30.0f;  // as much as a road block
+constexpr float kLoneCylinderSight = 12.0f;
+constexpr float kLoneCylinderMargin = 0.7f;
 constexpr float kChestPull = 6.0f;
 constexpr float kChestNearPull = 14.0f;  // once its hits count: a person lines up and shoots it
 constexpr float kChestHalf = 0.6f;    // lanes that keep the chest in the line of fire
@@ -57,6 +63,9 @@ void Bot::SurveyProps(World& world) {
     std::vector<Weapon::WeaponChess*> chests;
     world.FindObjectsOfType(chests);
     for (auto* c : chests) props_.emplace_back(c);
+    std::vector<Barrier::SingleVaril*> lone;
+    world.FindObjectsOfType(lone);
+    for (auto* c : lone) props_.emplace_back(c);
     blastTargets_.clear();
     if (!barrels.empty()) {
         std::vector<Enemy::EnemyController*> enemies;
@@ -114,6 +123,16 @@ void Bot::ScoreProps(World& world, float z, float* scores, int lanes) {
             const float x = barrel->transform()->position().x;
             for (int i = 0; i < lanes; ++i)
                 if (std::fabs(lane(i) + fireOffset - x) < kBarrelHalf) scores[i] += pull * near;
+            continue;
+        }
+        if (dynamic_cast<Barrier::SingleVaril*>(c)) {
+            auto* cylinder = c->GetComponent<Barrier::SilindirController>();
+            auto* box = c->GetComponent<BoxCollider>();
+            if (!cylinder || cylinder->_isDead || !box || !box->enabled() || dz > kLoneCylinderSight) continue;
+            const Bounds b = box->bounds();
+            for (int i = 0; i < lanes; ++i)
+                if (lane(i) >= b.min().x - kLoneCylinderMargin && lane(i) <= b.max().x + kLoneCylinderMargin)
+                    scores[i] += kLoneCylinderPush * near;
             continue;
         }
         if (auto* chest = dynamic_cast<Weapon::WeaponChess*>(c)) {

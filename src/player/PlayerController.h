@@ -284,6 +284,7 @@ public:
     float feverSeconds = 0.0f;  // game seconds with the fever on
     bool safeOpened = false;    // the bonus safe was shot open
     int turnSide = 0;           // the side track taken: 1 right, -1 left, 0 none
+    int knifeKills = 0;         // enemies finished with the knife
 
     eng::Routine FearModeEnumarator(int i);
     eng::Routine FearModeLiftEnumarator(int i);

@@ -307,6 +307,7 @@ Routine PlayerController::KnifeKill(Ref<Collider> coll) {
         if (knife && knife->_abstractEnemy) {
             Enemy::AbstractEnemy* enemy = knife->_abstractEnemy.get();
             enemy->OnHit(10000, enemy->transform()->forward());
+            ++knifeKills;
         }
     }
     co_await WaitForSeconds(0.6f);

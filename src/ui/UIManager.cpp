@@ -475,6 +475,7 @@ void UIManager::EmitLevelEnd() {
         o.Set("fever_seconds", JsonValue::Number(std::round(player->feverSeconds * 100.0) / 100.0));
         o.Set("safe_opened", JsonValue::Bool(player->safeOpened));
         o.Set("turn", JsonValue::String(player->turnSide > 0 ? "right" : player->turnSide < 0 ? "left" : "none"));
+        o.Set("knife_kills", JsonValue::Int(player->knifeKills));
     }
     o.Set("kills", JsonValue::Int(manKilledForCoin + bossKilledForCoin));
     o.Set("final", JsonValue::String(Final::FinalManager::StageKind(*world())));

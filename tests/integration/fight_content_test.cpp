@@ -36,6 +36,7 @@
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "player/BulletController.h"
+#include "player/KnifeTrigger.h"
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
 #include "player/WeaponManager.h"
@@ -95,6 +96,9 @@ std::vector<Item> TrackOf(World& w, float finishZ = std::numeric_limits<float>::
     for (EnemyController* e : AllOf<EnemyController>(w)) {
         // A fever group stands hidden in the place of the group ahead until a fever swaps them.
         if (InFeverGroup(e)) continue;
+        // A sentry who never fires and has a knife volume before him is met with the knife, not
+        // in a fight (one stands where the soldier cannot fire yet).
+        if (!Shooter(e) && e->GetComponentInChildren<KnifeTrigger>(true)) continue;
         const Vector3 p = e->transform()->position();
         float lo = p.x, hi = p.x;
         if (e->_patrolable && !e->_forward) {

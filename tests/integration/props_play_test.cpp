@@ -1,6 +1,9 @@
 // The autopilot on the levels of the track props and the fever: a fourth level played into
 // the fever and out of it at the win, the demolition level won through its wall pairs and
-// barrels, and the lift level won on the deck one floor up. Both through the game session the binary runs, on the shipped content.
+// barrels, the lift level won on the deck one floor up past its knife sentry, wall pair,
+// barrel and spikes, and the vault level. Each through the game session the binary runs, on
+// the shipped content; after every sprint and vault the soldier is seen running on with his gun
+// raised and firing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +12,9 @@
 #include "app/GameSession.h"
 #include "barrier/MiniGameController.h"
 #include "boot/progress_keys.h"
+#include "platform/animator.h"
 #include "platform/machine_output.h"
+#include "platform/physics.h"
 #include "platform/remote.h"
 #include "platform/render.h"
 #include "platform/store.h"
@@ -37,6 +42,38 @@ struct Played {
     bool magazineOut = false;    // a fever gun's magazine was seen in the free hand
     bool magazinesHome = false;  // at the end every fever magazine sits in its gun
     bool feverGroupShown = false;   // the fever's entry swapped the enemy groups
+    int knifeKills = 0;
+    bool knifeHandShown = false;    // the overlay hand with the knife came out
+    bool knifeStabSeen = false;     // and played its stab
+    bool slid = false;              // the legs of the slide under the spikes showed
+    bool finalAfterSlide = false;   // and the final stage's aiming followed
+    // Scripted moves that gave the run back (a sprint's end, a vault's landing), and those after
+    // which, half a second on, he ran in his run cycle, gun in hand, firing.
+    int movesEnded = 0, movesRanOnFiring = 0;
+};
+
+// Half a second after a sprint or a vault handed the run back: running, the run cycle on, the
+// guns out of the holster with their animators on, allowed to fire and firing.
+struct RunOnCheck {
+    int dueFrame = -1;
+    int shotsAtEnd = 0;
+
+    void Arm(int frame, const PlayerController& p) {
+        dueFrame = frame + 30;
+        shotsAtEnd = p.shotsFired;
+    }
+    bool Due(int frame) const { return frame == dueFrame; }
+    static bool RunsOnFiring(const PlayerController& p, int shotsBefore) {
+        if (!p.gameOn || !p.run || !p.fireable || !p.control || p._isRunning) return false;
+        if (!p._anim || !p._anim->enabled() || !p._anim->GetBool("Run")) return false;
+        for (const auto& root : p._weapons) {
+            if (!root) continue;
+            if (p.gunHandParent && root->parent() == p.gunHandParent.get()) return false;
+            auto* a = root->gameObject()->GetComponent<Animator>();
+            if (a && !a->enabled()) return false;
+        }
+        return p.shotsFired > shotsBefore;
+    }
 };
 
 // How many of the fever guns' magazines hang in `parent`, and how many sit in their own home.
@@ -69,10 +106,29 @@ Played Play(const char* scene, int sceneIndex, int level) {
     Tolvane::App::Bot bot;
     auto* ui = Tolvane::Manager::UIManager::Instance.get();
     EXPECT_EQ(s.world().sceneName(), scene);
+    bool wasSprinting = false, bodyWasOff = false;
+    RunOnCheck check;
     for (int frame = 0; frame < 60 * 120 && ui && !ui->resultShown(); ++frame) {
         bot.Think(s.world(), s.input());
         s.Step();
         PlayerController* p = s.player();
+        if (p) {
+            if (p->_customHand && p->_customHand->activeInHierarchy()) r.knifeHandShown = true;
+            if (p->_customAnimation && p->_customAnimation->IsInState("Knife")) r.knifeStabSeen = true;
+            if (p->askerBacak && p->askerBacak->activeInHierarchy()) r.slid = true;
+            if (r.slid && p->_finalControl) r.finalAfterSlide = true;
+            // A sprint ends when its guns are back in hand; a vault when his body collider is
+            // switched on again after the jump.
+            auto* body = p->GetComponent<BoxCollider>();
+            const bool bodyOff = body && !body->enabled();
+            if ((wasSprinting && !p->_isRunning) || (bodyWasOff && !bodyOff && p->gameOn)) {
+                ++r.movesEnded;
+                check.Arm(frame, *p);
+            }
+            wasSprinting = p->_isRunning;
+            bodyWasOff = bodyOff;
+            if (check.Due(frame) && RunOnCheck::RunsOnFiring(*p, check.shotsAtEnd)) ++r.movesRanOnFiring;
+        }
         if (p && p->fearOn) ++r.feverFrames;
         if (p && p->_feverHand && p->_feverHand->activeInHierarchy()) {
             ++r.feverHandFrames;
@@ -92,6 +148,7 @@ Played Play(const char* scene, int sceneIndex, int level) {
     r.barrels = ui->barrelsBlown;
     if (PlayerController* p = s.player()) {
         r.feverRuns = p->feverRuns;
+        r.knifeKills = p->knifeKills;
         r.floor = p->_floor;
         r.safeOpened = p->safeOpened;
         r.y = p->transform()->position().y;
@@ -134,11 +191,28 @@ TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndItsSafe) {
     EXPECT_TRUE(r.safeOpened) << "its bonus run ends at the safe";
 }
 
-TEST(PropsPlay, TheLiftLevelIsWonOneFloorUp) {
+TEST(PropsPlay, TheLiftLevelIsWonPastItsKnifeWallsBarrelAndSpikesOneFloorUp) {
     const Played r = Play("Level10", 9, 10);
     ASSERT_TRUE(r.ended);
     EXPECT_TRUE(r.won);
+    EXPECT_EQ(r.knifeKills, 1) << "the sentry at the start, before the soldier can fire";
+    EXPECT_TRUE(r.knifeHandShown);
+    EXPECT_TRUE(r.knifeStabSeen);
     EXPECT_EQ(r.floor, 1);
     EXPECT_GE(r.y, 16.2f) << "on the deck (a heavy gun lifts him a little more)";
     EXPECT_LT(r.y, 16.6f);
+    EXPECT_GE(r.walls, 1) << "the wall pair on the deck";
+    EXPECT_GE(r.barrels, 1);
+    EXPECT_TRUE(r.slid) << "under the spikes";
+    EXPECT_TRUE(r.finalAfterSlide) << "into the final stage";
+    EXPECT_GE(r.movesEnded, 1) << "the sprint into the lift";
+    EXPECT_EQ(r.movesRanOnFiring, r.movesEnded) << "every sprint gave him his gun back, running and firing";
+}
+
+TEST(PropsPlay, AfterTheVaultHeRunsOnWithHisGunRaisedAndFiring) {
+    const Played r = Play("Level5", 4, 5);
+    ASSERT_TRUE(r.ended);
+    EXPECT_TRUE(r.won);
+    EXPECT_GE(r.movesEnded, 1) << "the jump wall";
+    EXPECT_EQ(r.movesRanOnFiring, r.movesEnded);
 }
