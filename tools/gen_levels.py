@@ -367,7 +367,7 @@ LEVELS = [
     # Up the lift: the soldier lowers his gun and sprints into the cabin, rides one floor up
     # and fights on along a deck above the camp to the finish.
     {"name": "Level10", "final": "targets", "theme": "blossom", "seed": 1010, "clamp_z": 72.0, "lift": 118.0,
-     "spikes": 268.0,
+     "spikes": 261.0,
      "finish": 278.0, "track": [
         # A sentry on the road's first metres: the soldier, whose gun does not fire before his
         # second weapon step, runs into him and finishes him with the knife.

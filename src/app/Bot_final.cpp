@@ -1,6 +1,8 @@
 // The bot in the final stage: on a target line it runs on the lane of the dummy that is up, so
 // the gun is on it (on a side track too: the lane is taken across the track he runs on); at an enemy stop it holds the finger down and drags to turn the soldier
-// onto the nearest final enemy still coming, as a player aims with a thumb.
+// onto the nearest final enemy still coming, as a player aims with a thumb; on a target line
+// reached by the slide under the spikes (where the drag aims instead of steering) it turns him
+// onto the dummy that is up.
 #include <cmath>
 
 #include "app/Bot.h"
@@ -54,6 +56,10 @@ float Bot::AimDrag(const PlayerController& player) const {
             best = t.get();
         }
     }
+    if (!best && player.final && player._finalManager)
+        if (auto* manager = player._finalManager->GetComponent<Final::FinalManager>();
+            manager && manager->_currentFinalTarget)
+            best = manager->_currentFinalTarget->transform();
     if (!best) return 0.0f;
     const Vector3 to = best->position() - me;
     // Aim at the chest: the bullets leave at the gun's height along the soldier's forward.
