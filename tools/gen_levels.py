@@ -758,6 +758,9 @@ def level_base_prefab():
         comp("CameraController", {"targetOnlyRotAxisY": ref(i["player"]), "rotationY": 0, "forward": c["forward"],
                                   "upward": c["upward"], "dstBetweenCamAndTarget": c["dst"],
                                   "_playerController": ref(pc_id)}, id=cam_ctrl_id),
+        # Before the run the camera frames the soldier's gun (skin and accessory in view).
+        comp("GunShowcase", {"_cameraController": ref(cam_ctrl_id), "_playerController": ref(pc_id),
+                             "_focus": ref(i["rig"])}),
         comp("PostProcessLayer"),
     ], children=[
         obj("PostProcess", id=i["postProcess"], components=[comp("PostProcessVolume", {

@@ -91,6 +91,24 @@ void SetMainTexture(MeshRenderer* renderer, const std::shared_ptr<Texture>& text
     if (renderer && texture) renderer->material()->mainTexture = texture;
 }
 
+// A skin also dresses the gun itself (the tier root's Body, child 0), not only its attachments:
+// every lit part but the fever glow shell, the accessories (their own colours) and the sparkle.
+// A part gets its own material the first time, at the soldier's start; later calls with the
+// same skin (after fever mode) only set the texture again.
+void DressGunBody(Transform* node, const std::shared_ptr<Texture>& texture) {
+    for (int i = 0; i < node->childCount(); ++i) {
+        Transform* child = node->GetChild(i);
+        const std::string& name = child->gameObject()->name;
+        if (name == "FeverGlow" || name == "Accessories" || name == "Sparkle") continue;
+        if (auto* r = child->gameObject()->GetComponent<MeshRenderer>()) {
+            const auto& shared = r->sharedMaterial;
+            if (shared && shared->shader == Material::Shader::Lit && shared->mainTexture != texture)
+                r->material()->mainTexture = texture;
+        }
+        DressGunBody(child, texture);
+    }
+}
+
 MeshRenderer* FeverRenderer(GameObject* fever) {
     MeshRenderer* r = fever->GetComponent<MeshRenderer>();
     return r ? r : fever->GetComponentInChildren<MeshRenderer>(true);
@@ -200,6 +218,7 @@ void PlayerController::AdjustWeaponMaterial(int skin) {
             if (!texture) continue;
             for (int i = 1; i < root->childCount(); ++i)
                 SetMainTexture(root->GetChild(i)->gameObject()->GetComponent<MeshRenderer>(), texture);
+            if (root->childCount() > 0) DressGunBody(root->GetChild(0), texture);
         }
     }
     // The fever weapons always wear the saved skin.

@@ -443,19 +443,26 @@ Picture Shot(const std::string& name, const std::string& args, double at) {
 
 // Frames of the first level before and during the run, as a player sees them on a phone.
 TEST(ContentLook, FramesLookBrightWithSkyAboveAndTheSoldierInView) {
+    struct Region {
+        float x0, y0, x1, y1;
+    };
     struct Case {
         const char* name;
         const char* args;
         double at;
+        Region soldier, road;  // where the soldier stands, and road beside him
     } cases[] = {
         // The ordinary pre-run screen: a new installation's first one is darkened by the
         // first-time upgrade hint, so the store says the hints were seen; the first level of a
-        // launch is covered by the loading panel until 4 s.
-        {"prerun", "--size 540x960 --store-set FirstOpened22=1 --store-set ParmakRate=1 --store-set ParmakPower=1", 5.0},
+        // launch is covered by the loading panel until 4 s. The camera shows the soldier from
+        // his right (his gun in view), left of the middle.
+        {"prerun", "--size 540x960 --store-set FirstOpened22=1 --store-set ParmakRate=1 --store-set ParmakPower=1", 5.0,
+         {0.26f, 0.385f, 0.38f, 0.455f}, {0.7f, 0.6f, 0.9f, 0.7f}},
         // The run of the first level, once the loading panel has gone. (A store-set "loading" of 1
         // used to be wiped by the first boot; it now holds, and that later-scene look is not
         // yet bright enough to share these thresholds.)
-        {"running", "--bot --seconds 9.4 --size 540x960", 8.9},
+        {"running", "--bot --seconds 9.4 --size 540x960", 8.9, {0.46f, 0.38f, 0.54f, 0.48f},
+         {0.7f, 0.38f, 0.78f, 0.48f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,10 +477,10 @@ TEST(ContentLook, FramesLookBrightWithSkyAboveAndTheSoldierInView) {
         // The whole picture is bright, and so is the road in front of the camera.
         EXPECT_GT(Luma(p.Mean(0, 0, 1, 1)), 0.42f) << "the frame is too dark for a casual game";
         EXPECT_GT(Luma(p.Mean(0.3f, 0.9f, 0.7f, 1.0f)), 0.4f);
-        // The soldier stands in the middle of the screen: warm army colours, darker than the
-        // cool grey road beside him.
-        const auto soldier = p.Mean(0.46f, 0.38f, 0.54f, 0.48f);
-        const auto road = p.Mean(0.7f, 0.38f, 0.78f, 0.48f);
+        // The soldier stands in view: warm army colours, darker than the cool grey road beside
+        // him.
+        const auto soldier = p.Mean(c.soldier.x0, c.soldier.y0, c.soldier.x1, c.soldier.y1);
+        const auto road = p.Mean(c.road.x0, c.road.y0, c.road.x1, c.road.y1);
         EXPECT_LT(Luma(soldier), Luma(road) - 0.05f) << "no soldier in the middle of the screen";
         EXPECT_GT(soldier[1], soldier[2] + 0.08f) << "the soldier should read as army green and tan";
         EXPECT_GE(road[2], road[0]) << "the road should read as grey asphalt";
