@@ -336,18 +336,37 @@ def spike_post():
 
 # ---- the bonus safe ----
 # At the end of a bonus run: a big steel safe that shakes while the soldier shoots it and swings
-# its door open to show the gold inside.
+# its door open to show the gold inside. It stands on a plinth, so that from the camera behind
+# the soldier its door and its gold show above his shoulders; the soldier's shots (at 1.5 m)
+# strike its lower half.
 SAFE_GREY = "#5d6878"
+SAFE_PLINTH = 1.1
 
 
 def safe_body():
-    return model("track/safe_body", [
-        bevel("Box", (0, 1.3, 0.6), (2.6, 2.6, 1.2), SAFE_GREY, amount=0.08),
-        box("Inside", (0, 1.3, 0.05), (2.2, 2.2, 0.1), "#1e2228"),
-        box("GoldStack", (0, 0.75, 0.3), (1.6, 0.6, 0.5), "#ffd23f", shader="emissive"),
-        box("GoldTop", (0, 1.15, 0.3), (1.0, 0.25, 0.45), "#ffe27a", shader="emissive"),
-        box("Foot", (0, 0.06, 0.6), (2.8, 0.12, 1.4), "#2f3238"),
-    ])
+    """A hollow steel box open at the front (its door is a model of its own): a red-lined
+    inside with a stack of gold bars on a shelf at the height of the opening's middle."""
+    y = SAFE_PLINTH  # everything of the safe stands on the plinth
+    mid = y + 1.3
+    kids = [
+        bevel("Plinth", (0, y / 2, 0.6), (3.2, y, 1.8), "#8b8f96", amount=0.05),
+        box("PlinthBand", (0, y - 0.15, -0.31), (3.22, 0.12, 0.02), "#ffc21a"),
+        bevel("Back", (0, mid, 1.1), (2.6, 2.6, 0.2), SAFE_GREY, amount=0.06),
+        bevel("Left", (-1.2, mid, 0.6), (0.2, 2.6, 1.2), SAFE_GREY, amount=0.06),
+        bevel("Right", (1.2, mid, 0.6), (0.2, 2.6, 1.2), SAFE_GREY, amount=0.06),
+        bevel("Top", (0, y + 2.5, 0.6), (2.6, 0.2, 1.2), SAFE_GREY, amount=0.06),
+        bevel("Bottom", (0, y + 0.1, 0.6), (2.6, 0.2, 1.2), SAFE_GREY, amount=0.06),
+        box("Lining", (0, mid, 0.98), (2.2, 2.2, 0.04), "#6b1f24"),
+        box("Shelf", (0, mid - 0.42, 0.6), (2.2, 0.08, 0.9), "#3a3f47"),
+        box("Foot", (0, y + 0.06, 0.6), (2.8, 0.12, 1.4), "#2f3238"),
+    ]
+    # Gold bars stacked three, two and one on the shelf.
+    bar = (0.58, 0.22, 0.5)
+    for row, xs in enumerate(((-0.62, 0.0, 0.62), (-0.31, 0.31), (0.0,))):
+        for k, x in enumerate(xs):
+            kids.append(box("Gold%d%d" % (row, k), (x, mid - 0.27 + 0.23 * row, 0.6), bar,
+                            "#ffd23f" if (row + k) % 2 == 0 else "#ffe27a", shader="emissive"))
+    return model("track/safe_body", kids)
 
 
 def safe_door():
@@ -387,8 +406,11 @@ def safe_prefab():
         comp("Animator", {"controller": "bonus_safe"}),
         comp("KasaController"),
     ], children=[
-        obj("Body", children=[model_node("track/safe_body", name="Model")]),
-        obj("Door", pos=(-1.1, 1.3, -0.02), children=[model_node("track/safe_door", name="Leaf")]),
+        # Its box stops the soldier's bullets.
+        obj("Body", tag="Finish", layer="Obstacle", components=[
+            comp("BoxCollider", {"size": [3.2, 2.6 + SAFE_PLINTH, 1.8], "center": [0, (2.6 + SAFE_PLINTH) / 2, 0.6]}),
+        ], children=[model_node("track/safe_body", name="Model")]),
+        obj("Door", pos=(-1.1, SAFE_PLINTH + 1.3, -0.02), children=[model_node("track/safe_door", name="Leaf")]),
         obj("Stop", pos=(0, 0, -7.0), tag="BonusColider", layer="Trigger", components=[
             trigger_box((9.6, 3.0, 1.0), (0, 1.5, 0))]),
     ])

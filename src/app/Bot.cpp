@@ -189,7 +189,9 @@ PlayerController* Bot::Soldier(World& world) {
 float Bot::ChooseLane(World& world, float currentX) {
     PlayerController* player = Soldier(world);
     if (!player) return currentX;
-    if (float x; FinalLane(*player, x) || CylinderLane(world, *player, x) || DoorLane(world, *player, x)) return x;
+    if (float x; FinalLane(*player, x) || SafeLane(*player, x) || CylinderLane(world, *player, x) ||
+                 DoorLane(world, *player, x))
+        return x;
     // Objects come and go (bullets, spawned pickups): look again twice a second.
     if (Time::time - surveyedAt_ > 0.5) Survey(world);
     const float z = player->transform()->position().z;

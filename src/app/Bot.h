@@ -42,6 +42,9 @@ private:
     // Final stage (Bot_final.cpp): the lane of the dummy that is up, when a target line runs;
     // the drag that turns an aiming soldier onto the nearest final enemy (0 with none left).
     bool FinalLane(const Player::PlayerController& player, float& x) const;
+    // The bonus safe's lane once the run to it is on (Bot_final.cpp): a person lines the gun up
+    // with the safe he is about to shoot open.
+    bool SafeLane(const Player::PlayerController& player, float& x) const;
     float AimDrag(const Player::PlayerController& player) const;
     // Cylinder gates (Bot_gates.cpp): the lane of the cylinder to shoot down, or of the gap
     // once one has burst, while a row is ahead.

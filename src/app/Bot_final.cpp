@@ -1,8 +1,9 @@
 // The bot in the final stage: on a target line it runs on the lane of the dummy that is up, so
-// the gun is on it (on a side track too: the lane is taken across the track he runs on); at an enemy stop it holds the finger down and drags to turn the soldier
-// onto the nearest final enemy still coming, as a player aims with a thumb; on a target line
-// reached by the slide under the spikes (where the drag aims instead of steering) it turns him
-// onto the dummy that is up.
+// the gun is on it (on a side track too: the lane is taken across the track he runs on); at an
+// enemy stop it holds the finger down and drags to turn the soldier onto the nearest final enemy
+// still coming, as a player aims with a thumb; on a target line reached by the slide under the
+// spikes (where the drag aims instead of steering) it turns him onto the dummy that is up; on the
+// way to the bonus safe it lines the gun up with the safe.
 #include <cmath>
 
 #include "app/Bot.h"
@@ -12,6 +13,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "player/KasaController.h"
 #include "player/PlayerController.h"
 
 using namespace eng;
@@ -22,6 +24,8 @@ namespace Tolvane::App {
 namespace {
 // Turning faster than this many pixels a frame would be a flick, not aiming.
 constexpr float kMaxAimDragPerFrame = 14.0f;
+// How far ahead of the bonus safe the bot lines up with it.
+constexpr float kSafeSight = 20.0f;
 
 float WrapDegrees(float a) {
     while (a > 180.0f) a -= 360.0f;
@@ -39,6 +43,17 @@ bool Bot::FinalLane(const PlayerController& player, float& x) const {
     const Vector3 at = manager->_currentFinalTarget->transform()->position();
     const Transform* track = player.transform()->parent();
     x = track ? track->InverseTransformPoint(at).x : at.x;
+    return true;
+}
+
+bool Bot::SafeLane(const PlayerController& player, float& x) const {
+    const KasaController* safe = KasaController::instance.get();
+    if (!safe || !safe->gameObject()->activeInHierarchy()) return false;
+    // From where the last enemies of the bonus run stood on, the safe is all there is ahead.
+    const Vector3 at = safe->transform()->position();
+    const float dz = at.z - player.transform()->position().z;
+    if (dz < 0.0f || dz > kSafeSight) return false;
+    x = at.x;
     return true;
 }
 
