@@ -22,11 +22,16 @@ public:
     bool closeCam = false;
     bool finalOn = false;
     eng::Ref<Player::PlayerController> _playerController;
+    // The close-up of the fever's reload: 0 is the follow framing, 1 the framing over the
+    // soldier's right shoulder on the fever gun. It eases in while the fever hand is shown and
+    // back out once it is gone, so every way the entry can end lets the camera go.
+    float reloadCloseUp = 0.0f;
 
     void LateUpdate() override;
 
     void Move();
     void Rotate();
+    void ReloadCloseUp();
     void UpdateCamera() {
         Move();
         Rotate();

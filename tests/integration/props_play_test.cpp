@@ -6,6 +6,7 @@
 // raised and firing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/Bot.h"
@@ -50,6 +51,10 @@ struct Played {
     // Scripted moves that gave the run back (a sprint's end, a vault's landing), and those after
     // which, half a second on, he ran in his run cycle, gun in hand, firing.
     int movesEnded = 0, movesRanOnFiring = 0;
+    // The camera's distance from the soldier: nearest while the fever hand reloads, and one
+    // second after the reload.
+    float cameraNearestInReload = 1e9f, cameraAfterReload = 0;
+    float cameraBeforeReload = 0;
 };
 
 // Half a second after a sprint or a vault handed the run back: running, the run cycle on, the
@@ -107,6 +112,7 @@ Played Play(const char* scene, int sceneIndex, int level) {
     auto* ui = Tolvane::Manager::UIManager::Instance.get();
     EXPECT_EQ(s.world().sceneName(), scene);
     bool wasSprinting = false, bodyWasOff = false;
+    int reloadEndFrame = -1;
     RunOnCheck check;
     for (int frame = 0; frame < 60 * 120 && ui && !ui->resultShown(); ++frame) {
         bot.Think(s.world(), s.input());
@@ -130,7 +136,14 @@ Played Play(const char* scene, int sceneIndex, int level) {
             if (check.Due(frame) && RunOnCheck::RunsOnFiring(*p, check.shotsAtEnd)) ++r.movesRanOnFiring;
         }
         if (p && p->fearOn) ++r.feverFrames;
+        const Camera* cam = Camera::MainIn(s.world());
+        const float camDist = p && cam ? Vector3::Distance(cam->transform()->position(), p->transform()->position()) : 0;
+        if (p && r.feverHandFrames == 0) r.cameraBeforeReload = camDist;
+        if (p && r.feverHandFrames > 0 && reloadEndFrame < 0 && !p->_feverHand->activeInHierarchy())
+            reloadEndFrame = frame;
+        if (frame == reloadEndFrame + 60) r.cameraAfterReload = camDist;
         if (p && p->_feverHand && p->_feverHand->activeInHierarchy()) {
+            r.cameraNearestInReload = std::min(r.cameraNearestInReload, camDist);
             ++r.feverHandFrames;
             if (auto* events = p->_feverHand->GetComponent<FeverAnimEvents>())
                 r.magazineOut = r.magazineOut || MagazinesIn(*events, events->hand.get()) > 0;
@@ -179,6 +192,9 @@ TEST(PropsPlay, AFourthLevelRunsIntoTheFeverAndTheWinEndsIt) {
     EXPECT_TRUE(r.magazineOut) << "the reload takes the magazine out";
     EXPECT_TRUE(r.magazinesHome) << "and seats it again";
     EXPECT_TRUE(r.feverGroupShown) << "the fever crowd took the place of the group ahead";
+    // The camera comes in over his shoulder on the reload and goes back to the run's framing.
+    EXPECT_LT(r.cameraNearestInReload, 0.5f * r.cameraBeforeReload);
+    EXPECT_NEAR(r.cameraAfterReload, r.cameraBeforeReload, 0.3f);
 }
 
 TEST(PropsPlay, TheDemolitionLevelIsWonThroughItsWallsAndItsSafe) {
