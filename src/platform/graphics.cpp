@@ -26,6 +26,7 @@ struct Graphics::Impl {
         renderer = std::make_unique<Renderer>();
         Renderer* r = renderer.get();
         r->SetOverlayHook([r](World& w, int width, int height) { UI::Render(w, width, height, r->frame().viewProj); });
+        r->SetCoverHook([r](World& w, int width, int height) { return UI::LayOutFrame(w, width, height, r->frame().viewProj); });
         r->AddParticleHook();
     }
 };

@@ -171,6 +171,7 @@ bool Graphics::OpenWindow(int width, int height) {
     g->renderer = std::make_unique<Renderer>();
     Renderer* r = g->renderer.get();
     r->SetOverlayHook([r](World& w, int fw, int fh) { UI::Render(w, fw, fh, r->frame().viewProj); });
+    r->SetCoverHook([r](World& w, int fw, int fh) { return UI::LayOutFrame(w, fw, fh, r->frame().viewProj); });
     r->AddParticleHook();
     return true;
 }

@@ -162,6 +162,7 @@ struct RenderStats {
     int drawCalls = 0;      // every draw call of the frame
     long long triangles = 0;  // triangles submitted by those draws (instances counted each)
     long frames = 0;        // frames rendered by this renderer so far (not reset)
+    bool covered = false;   // an opaque overlay hid the scene, which was not drawn
 };
 
 // The counters of the last frame the live renderer drew (all zero without a renderer).
@@ -186,6 +187,11 @@ public:
     // scene's depth buffer intact (world-space UI may enable GL_DEPTH_TEST). Do not bind another
     // framebuffer without restoring the one bound on entry. frame() holds the camera matrices.
     void SetOverlayHook(std::function<void(World&, int width, int height)> hook);
+    // Called before the main camera's passes, with frame() set up for it: true when the overlay
+    // is going to cover the whole target with opaque pixels, and the scene's passes (opaque,
+    // sky, world hooks, blended, post effects) are left out of the frame. UI viewport cameras
+    // still draw, over the overlay.
+    void SetCoverHook(std::function<bool(World&, int width, int height)> hook);
 
     // Called after the opaque pass and the sky, before blended renderers: draw with
     // DrawMeshInstanced / DrawInstancedQuads. Returns an id for RemoveWorldHook.

@@ -358,6 +358,7 @@ struct Renderer::Impl {
     GLint vigColor = -1;
 
     std::function<void(World&, int, int)> overlay;
+    std::function<bool(World&, int, int)> cover;
     std::vector<std::pair<int, WorldHook>> worldHooks;
     int nextHookId = 1;
 
@@ -427,10 +428,12 @@ bool Renderer::Impl::EnsureGl() {
     // A new context: whatever we held belonged to the old one and died with it.
     {
         auto keepOverlay = std::move(overlay);
+        auto keepCover = std::move(cover);
         auto keepHooks = std::move(worldHooks);
         const int keepId = nextHookId;
         *this = Impl();
         overlay = std::move(keepOverlay);
+        cover = std::move(keepCover);
         worldHooks = std::move(keepHooks);
         nextHookId = keepId;
     }
@@ -790,6 +793,7 @@ Renderer::~Renderer() {
 Renderer* Renderer::current() { return g_renderer; }
 
 void Renderer::SetOverlayHook(std::function<void(World&, int, int)> hook) { impl_->overlay = std::move(hook); }
+void Renderer::SetCoverHook(std::function<bool(World&, int, int)> hook) { impl_->cover = std::move(hook); }
 
 int Renderer::AddWorldHook(WorldHook hook) {
     const int id = impl_->nextHookId++;
@@ -860,6 +864,11 @@ void Renderer::Render(World& world, int fbWidth, int fbHeight) {
         ctx.cameraRight = rot * Vector3::right();
         ctx.cameraUp = rot * Vector3::up();
         ctx.cameraForward = rot * Vector3::forward();
+        // Under an opaque cover (a loading screen) the scene does not show: draw none of it.
+        if (!viewport && I.cover && I.cover(world, fbWidth, fbHeight)) {
+            I.stats.covered = true;
+            return false;
+        }
 
         // Frustum planes from the view-projection rows (inside when dot(plane, p) >= 0).
         float planes[6][4];
@@ -929,12 +938,13 @@ void Renderer::Render(World& world, int fbWidth, int fbHeight) {
         glFrontFace(GL_CW);
         I.bound = nullptr;  // the sky and the hooks used other programs
         drawBatches(blFirst, blCount);
+        return true;
     };
 
     if (cam) {
         I.warnedNoCamera = false;
-        drawView(cam, static_cast<float>(fbWidth) / static_cast<float>(fbHeight), false);
-        if (q.postProcessing && cam->GetComponent<PostProcessLayer>() &&
+        const bool shown = drawView(cam, static_cast<float>(fbWidth) / static_cast<float>(fbHeight), false);
+        if (shown && q.postProcessing && cam->GetComponent<PostProcessLayer>() &&
             cam->GetComponent<PostProcessLayer>()->isActiveAndEnabled())
             if (const PostProcessVolume* v = PostProcessVolume::ActiveIn(world)) I.DrawVignette(*v, fbWidth, fbHeight);
     } else if (!I.warnedNoCamera) {

@@ -565,6 +565,19 @@ void Paint(Sprite& sprite) {
     }
 }
 
+void Place(Sprite& sprite) {
+    if (!sprite.pending || sprite.page >= 0) return;
+    detail::UIAtlas& atlas = detail::UIAtlas::Get();
+    int page, x, y;
+    if (!atlas.Allocate(sprite.width, sprite.height, page, x, y)) return;  // Paint logs it
+    const auto& pg = atlas.pages()[static_cast<size_t>(page)];
+    sprite.page = page;
+    sprite.u0 = static_cast<float>(x) / pg.width;
+    sprite.v0 = static_cast<float>(y) / pg.height;
+    sprite.u1 = static_cast<float>(x + sprite.width) / pg.width;
+    sprite.v1 = static_cast<float>(y + sprite.height) / pg.height;
+}
+
 std::shared_ptr<Sprite> Get(std::string_view name) {
     MakeBuiltins();
     Registry& reg = Reg();

@@ -56,8 +56,9 @@ public:
 
     bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 
-    // A lazy sprite known by its size but without pixels or a place in the atlas yet (page -1):
-    // the UI renderer paints it (Sprites::Paint) the first time it draws it.
+    // A lazy sprite known by its size but without pixels (and without a place in the atlas,
+    // page -1, until Sprites::Place gives it one): the UI renderer paints it (Sprites::Paint) the
+    // first time it draws it.
     bool pending = false;
 };
 
@@ -88,6 +89,10 @@ void RegisterLazy(std::string_view name, int width, int height, Vector4 border, 
 
 // Paints a pending lazy sprite now (nothing for a sprite that has its pixels).
 void Paint(Sprite& sprite);
+// Gives a pending lazy sprite its place in the atlas now and paints it later (Paint fills that
+// place), so the atlas's layout is the same whether an image showed the sprite at once or
+// first stood hidden. Nothing for a sprite that is placed already.
+void Place(Sprite& sprite);
 
 // Names of every sprite known now (built-ins first), including lazy ones not painted yet.
 std::vector<std::string> Names();

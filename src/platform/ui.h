@@ -294,6 +294,11 @@ public:
 
     // Appends the geometry for rectangle `r` (local space) in colour `c` (already multiplied).
     virtual void Populate(detail::UIMeshBuilder& out, const Rect& r, const Color& c) = 0;
+    // For a graphic hidden under an opaque cover this frame: takes the atlas places its pictures
+    // (a code-drawn sprite, the glyphs of a label) would take if it were drawn, without painting
+    // the sprite, so that where pictures land in the atlas (and how they filter) does not depend
+    // on what a cover hid.
+    virtual void Reserve(const Rect& /*r*/) {}
 
 private:
     Color tint_ = Color::white();
@@ -322,6 +327,7 @@ public:
     void SetFillAmount(float f) { fillAmount = Mathf::Clamp01(f); }
 
     void Populate(detail::UIMeshBuilder& out, const Rect& r, const Color& c) override;
+    void Reserve(const Rect& r) override;
 };
 
 enum class TextAnchor : uint8_t {
@@ -379,6 +385,7 @@ public:
     const std::vector<GlyphQuad>& Layout(const Rect& r);
 
     void Populate(detail::UIMeshBuilder& out, const Rect& r, const Color& c) override;
+    void Reserve(const Rect& r) override;
 
 private:
     Font* ResolvedFont();
@@ -512,6 +519,10 @@ public:
     // the camera's view-projection matrix.
     static void Render(World& w, int width, int height);
     static void Render(World& w, int width, int height, const Matrix4& worldViewProj);
+    // Before the 3D passes of a frame: lays out every canvas for that frame (the Render of the
+    // same size and matrix reuses it) and tells whether an opaque screen-space image covers the
+    // whole target, so that nothing under it (the scene included) needs drawing.
+    static bool LayOutFrame(World& w, int width, int height, const Matrix4& worldViewProj);
 
     // True when the finger is over a UI graphic that takes raycasts (checked this frame).
     static bool IsPointerOverUI();

@@ -60,6 +60,11 @@ private:
     float whiteU_ = 0, whiteV_ = 0;
 };
 
+// One mip level from the one above: `width` x `rows` RGBA8 texels (both even) to half of each
+// into `out`. Each texel is its 2x2 block's average, the two texels of each row averaged first,
+// then the two rows, every average rounded up: what llvmpipe's glGenerateMipmap gives, bit for bit.
+void HalveTexels(const uint8_t* src, int width, int rows, uint8_t* out);
+
 // ---- batch ----
 
 struct UIVertex {
@@ -239,8 +244,25 @@ public:
     };
     // Topmost raycast target under a pixel, from the last Layout.
     Hit RaycastLaidOut(Vector2 px) const;
-    // Builds the batch from the last Layout.
+    // Builds the batch from the last Layout, leaving out what its cover hides.
     void BuildMesh();
+
+    // The topmost graphic of the last Layout that paints every pixel of the target opaque: a
+    // plain Image without a sprite, fully opaque, axis-aligned over the whole target of a screen
+    // canvas (a loading or transition cover). Nothing drawn before it shows, so neither the
+    // graphics under it nor the 3D scene need drawing. pass -1: none.
+    struct Cover {
+        int pass = -1, item = -1;
+    };
+    Cover FindCover() const;
+
+    // A Layout made for the frame about to be drawn (UI::LayOutFrame), which the draw of that
+    // frame reuses instead of laying out again.
+    bool TakeFrameLayout(int w, int h, const Matrix4* vp);
+    void MarkFrameLayout(const Matrix4& vp) {
+        frameLayout_ = true;
+        frameLayoutVp_ = vp;
+    }
 
     void ProcessPointer(Vector2 pos, bool down, bool up, bool held);
 
@@ -264,8 +286,14 @@ private:
     void Move(GameObject* hit);
     void SetHover(GameObject* hit);
 
+    bool Covers(const UIPass& pass, const UIItem& item) const;
+
     std::vector<Canvas*> canvases_;
     std::vector<UIPass> worldScratch_;
+    int layoutW_ = 0, layoutH_ = 0;  // target size of the last Layout
+    // The frame layout UI::LayOutFrame made, until its draw takes it.
+    bool frameLayout_ = false;
+    Matrix4 frameLayoutVp_;
 
     bool pressing_ = false;
     bool eligibleForClick_ = false;

@@ -292,6 +292,9 @@ void UISystem::Remove(Canvas* c) {
 }
 
 void UISystem::Layout(int w, int h, const Matrix4* vp) {
+    layoutW_ = w;
+    layoutH_ = h;
+    frameLayout_ = false;
     nodes.clear();
     items.clear();
     passes.clear();

@@ -77,6 +77,10 @@ void RadialFill(UIMeshBuilder& out, const Rect& r, const SpriteUV& uv, uint32_t 
 
 }  // namespace
 
+void Image::Reserve(const Rect&) {
+    if (sprite && sprite->pending) Sprites::Place(*sprite);
+}
+
 void Image::Populate(UIMeshBuilder& out, const Rect& rect, const Color& c) {
     if (sprite && sprite->pending) Sprites::Paint(*sprite);  // a code-drawn picture's first showing
     const Sprite* s = sprite.get();
@@ -159,13 +163,61 @@ void Image::Populate(UIMeshBuilder& out, const Rect& rect, const Color& c) {
 
 // ---- batch ----
 
+bool UISystem::Covers(const UIPass& pass, const UIItem& item) const {
+    const Graphic* g = item.graphic;
+    if (g->type() != &Image::StaticTypeInfo()) return false;
+    const auto* image = static_cast<const Image*>(g);
+    // Without a sprite the quad samples the atlas's white block: its colour is the image's.
+    if (image->sprite || image->imageType != Image::Type::Simple) return false;
+    const UINode& node = nodes[static_cast<size_t>(item.node)];
+    if (node.alpha < 1.0f || (g->color * g->stateTint()).a < 1.0f) return false;
+    const Matrix4 m = pass.toTarget * node.m;
+    if (m.m[1][0] != 0.0f || m.m[0][1] != 0.0f) return false;  // turned or sheared
+    const Rect& r = node.rect;
+    const float xa = m.m[0][0] * r.x + m.m[3][0], xb = m.m[0][0] * (r.x + r.width) + m.m[3][0];
+    const float ya = m.m[1][1] * r.y + m.m[3][1], yb = m.m[1][1] * (r.y + r.height) + m.m[3][1];
+    // Every sample of every pixel: an edge within a thousandth of a pixel of the border counts.
+    constexpr float kSlack = 1e-3f;
+    return std::min(xa, xb) <= kSlack && std::max(xa, xb) >= static_cast<float>(layoutW_) - kSlack &&
+            std::min(ya, yb) <= kSlack && std::max(ya, yb) >= static_cast<float>(layoutH_) - kSlack;
+}
+
+UISystem::Cover UISystem::FindCover() const {
+    // Screen passes are last, bottom to top: look from the top down.
+    for (int p = static_cast<int>(passes.size()) - 1; p >= 0; --p) {
+        const UIPass& pass = passes[static_cast<size_t>(p)];
+        if (!pass.screen) break;
+        for (int i = pass.firstItem + pass.itemCount - 1; i >= pass.firstItem; --i)
+            if (Covers(pass, items[static_cast<size_t>(i)])) return {p, i};
+    }
+    return {};
+}
+
+bool UISystem::TakeFrameLayout(int w, int h, const Matrix4* vp) {
+    const bool same = frameLayout_ && vp && w == layoutW_ && h == layoutH_ &&
+                      std::equal(&vp->m[0][0], &vp->m[0][0] + 16, &frameLayoutVp_.m[0][0]);
+    frameLayout_ = false;
+    return same;
+}
+
 void UISystem::BuildMesh() {
     mesh.Clear();
-    for (const auto& pass : passes) {
+    // A cover hides everything drawn before it: the passes under its own and the graphics
+    // before it in its pass. Their pictures are not painted until they show.
+    const Cover cover = FindCover();
+    for (size_t p = 0; p < passes.size(); ++p) {
+        const UIPass& pass = passes[p];
+        const int hiddenEnd = static_cast<int>(p) < cover.pass    ? pass.firstItem + pass.itemCount
+                              : static_cast<int>(p) == cover.pass ? cover.item
+                                                                  : pass.firstItem;
         for (int i = pass.firstItem; i < pass.firstItem + pass.itemCount; ++i) {
             const auto& item = items[static_cast<size_t>(i)];
             const auto& node = nodes[static_cast<size_t>(item.node)];
             if (node.alpha <= 0) continue;
+            if (i < hiddenEnd) {
+                item.graphic->Reserve(node.rect);
+                continue;
+            }
             Graphic* g = item.graphic;
             Color c = g->color * g->stateTint();
             c.a *= node.alpha;
@@ -198,6 +250,7 @@ struct Gpu {
     size_t vboBytes = 0, iboBytes = 0;
     std::vector<GLuint> textures;
     std::vector<uint32_t> uploaded;  // page version on the GPU
+    std::vector<uint8_t> mipScratch[2];
     bool failed = false;
 };
 Gpu g_gpu;
@@ -288,6 +341,58 @@ bool EnsureGpu() {
     return true;
 }
 
+}  // namespace
+
+void detail::HalveTexels(const uint8_t* src, int width, int rows, uint8_t* out) {
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < rows / 2; ++y) {
+        const uint8_t* top = src + static_cast<size_t>(2 * y) * stride;
+        const uint8_t* bottom = top + stride;
+        uint8_t* o = out + static_cast<size_t>(y) * (width / 2) * 4;
+        for (int x = 0; x < width / 2; ++x, top += 8, bottom += 8, o += 4)
+            for (int c = 0; c < 4; ++c) {
+                const int t = (top[c] + top[c + 4] + 1) >> 1, b = (bottom[c] + bottom[c + 4] + 1) >> 1;
+                o[c] = static_cast<uint8_t>((t + b + 1) >> 1);
+            }
+    }
+}
+
+namespace {
+
+// Mip levels 1..kMipLevels of the atlas (the gutter between images keeps that many clean).
+constexpr int kMipLevels = 3;
+
+// Uploads mip levels 1..kMipLevels of the page's rows [y0, y1) (widened to whole blocks of the
+// last level), made here rather than by glGenerateMipmap: a software rasteriser's first mipmap
+// generation costs over 100 ms (it builds its blit shaders), most of a cold start's first frame.
+// `fresh`: the texture has no mip storage yet. False when the page's size does not halve evenly.
+bool UploadMips(const detail::AtlasPage& p, int y0, int y1, bool fresh, std::vector<uint8_t> (&scratch)[2]) {
+    constexpr int kBlock = 1 << kMipLevels;
+    if (p.width % kBlock != 0 || p.height % kBlock != 0) return false;
+    y0 = y0 / kBlock * kBlock;
+    y1 = std::min(p.height, (y1 + kBlock - 1) / kBlock * kBlock);
+    if (fresh) {
+        y0 = 0;
+        y1 = p.height;
+    }
+    const uint8_t* src = p.pixels.data() + static_cast<size_t>(y0) * p.width * 4;
+    int w = p.width, rows = y1 - y0;
+    for (int level = 1; level <= kMipLevels; ++level) {
+        const int w2 = w / 2, rows2 = rows / 2;
+        std::vector<uint8_t>& out = scratch[level % 2];
+        out.resize(static_cast<size_t>(w2) * rows2 * 4);
+        detail::HalveTexels(src, w, rows, out.data());
+        if (fresh)
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w2, rows2, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, y0 >> level, w2, rows2, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        src = out.data();
+        w = w2;
+        rows = rows2;
+    }
+    return true;
+}
+
 // Uploads atlas pages that changed since the last frame.
 void SyncAtlas() {
     Gpu& g = g_gpu;
@@ -300,7 +405,9 @@ void SyncAtlas() {
     for (size_t i = 0; i < pages.size(); ++i) {
         auto& p = pages[i];
         if (g.textures[i] && g.uploaded[i] == p.version) continue;
-        if (!g.textures[i]) {
+        const bool fresh = !g.textures[i];
+        int y0 = 0, y1 = p.height;
+        if (fresh) {
             glGenTextures(1, &g.textures[i]);
             glBindTexture(GL_TEXTURE_2D, g.textures[i]);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -308,17 +415,17 @@ void SyncAtlas() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             // The gutter between atlas images keeps three mip levels clean.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMipLevels);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.pixels.data());
         } else {
             glBindTexture(GL_TEXTURE_2D, g.textures[i]);
-            if (p.dirtyMaxY >= p.dirtyMinY) {
-                const int y0 = std::max(0, p.dirtyMinY), y1 = std::min(p.height, p.dirtyMaxY);
+            y0 = std::max(0, p.dirtyMinY);
+            y1 = std::min(p.height, p.dirtyMaxY);
+            if (y1 > y0)
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, p.width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
                                 p.pixels.data() + static_cast<size_t>(y0) * p.width * 4);
-            }
         }
-        glGenerateMipmap(GL_TEXTURE_2D);
+        if (y1 > y0 && (getenv("NOCPUMIP") || !UploadMips(p, y0, y1, fresh, g.mipScratch))) glGenerateMipmap(GL_TEXTURE_2D);
         p.dirtyMinY = INT_MAX;
         p.dirtyMaxY = -1;
         g.uploaded[i] = p.version;
@@ -331,7 +438,7 @@ Matrix4 PixelProjection(int w, int h) {
 
 void Draw(World& w, int width, int height, const Matrix4* vp) {
     UISystem& sys = w.Get<UISystem>();
-    sys.Layout(width, height, vp);
+    if (!sys.TakeFrameLayout(width, height, vp)) sys.Layout(width, height, vp);
     sys.BuildMesh();
     const auto& mesh = sys.mesh;
     if (mesh.draws.empty() || !EnsureGpu()) return;
@@ -392,6 +499,13 @@ void Draw(World& w, int width, int height, const Matrix4* vp) {
 }
 
 }  // namespace
+
+bool UI::LayOutFrame(World& w, int width, int height, const Matrix4& worldViewProj) {
+    UISystem& sys = w.Get<UISystem>();
+    sys.Layout(width, height, &worldViewProj);
+    sys.MarkFrameLayout(worldViewProj);
+    return sys.FindCover().pass >= 0;
+}
 
 void UI::Render(World& w, int width, int height) { Draw(w, width, height, nullptr); }
 

@@ -365,6 +365,8 @@ float Text::preferredWidth() {
     return widest;
 }
 
+void Text::Reserve(const Rect& r) { Layout(r); }
+
 void Text::Populate(detail::UIMeshBuilder& out, const Rect& r, const Color& c) {
     const auto& quads = Layout(r);
     if (quads.empty()) return;

@@ -1,6 +1,7 @@
 // Cameras, materials, quality levels and the renderer. Camera maths and material rules run
 // anywhere; the drawing tests render into a small headless EGL framebuffer and read pixels back
 // (they skip when no EGL device can be created).
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -18,6 +19,8 @@
 #include "platform/scene.h"
 #include "platform/screenshot.h"
 #include "platform/time.h"
+#include "platform/ui.h"
+#include "platform/ui_internal.h"
 
 using namespace eng;
 
@@ -474,6 +477,79 @@ TEST_F(RenderGl, HooksDrawInstancesAndTheOverlayRuns) {
     renderer->DrawMeshInstanced(*Mesh::Box(), *green, &m, nullptr, 1);
     Log::SetQuiet(false);
     EXPECT_FALSE(Log::EndCapture().empty());
+}
+
+// Under a full-screen opaque UI image (a loading screen) the scene is not drawn at all (no
+// renderer, no world hook) and the frame is the cover's colour; once the cover fades the scene
+// is back. The UI's layout made for the cover test is the one the overlay draws.
+TEST_F(RenderGl, AnOpaqueUiCoverLeavesTheSceneUndrawn) {
+    MakeRenderer(world, Mesh::Box(), Lit(Color::red()), {0, 0, 5}, {2, 2, 2});
+    int hookCalls = 0;
+    renderer->AddWorldHook([&](World&, RenderContext&) { ++hookCalls; });
+    renderer->SetOverlayHook([this](World& w, int fw, int fh) { UI::Render(w, fw, fh, renderer->frame().viewProj); });
+    renderer->SetCoverHook(
+        [this](World& w, int fw, int fh) { return UI::LayOutFrame(w, fw, fh, renderer->frame().viewProj); });
+    Screen::width = W;
+    Screen::height = H;
+    GameObject* canvas = GameObject::Create("Loading", &world);
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* cover = GameObject::Create("Cover", &world);
+    cover->transform()->SetParent(canvas->transform(), false);
+    auto* rt = cover->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    auto* image = cover->AddComponent<Image>();
+    image->color = Color(0, 0, 1, 1);
+
+    Draw();
+    EXPECT_TRUE(renderer->stats().covered);
+    EXPECT_EQ(renderer->stats().batches, 0);
+    EXPECT_EQ(hookCalls, 0);
+    const Rgb c = At(W / 2, H / 2);
+    EXPECT_TRUE(c.r == 0 && c.g == 0 && c.b == 255) << c.r << "," << c.g << "," << c.b;
+
+    image->color.a = 0.5f;  // fading out: the scene shows through
+    Draw();
+    EXPECT_FALSE(renderer->stats().covered);
+    EXPECT_EQ(hookCalls, 1);
+    const Rgb mixed = At(W / 2, H / 2);
+    EXPECT_GT(mixed.r, 40) << "the red box under the half-faded cover";
+    EXPECT_GT(mixed.b, 100);
+    UI::ReleaseGpuResources();
+}
+
+// The UI atlas makes its own mip levels (a software rasteriser's first glGenerateMipmap is
+// slow): each level is what the driver would make from the level above, bit for bit on
+// llvmpipe and within one step elsewhere.
+TEST_F(RenderGl, AtlasMipLevelsMatchTheDriversOwn) {
+    const int N = 64;
+    std::vector<uint8_t> level(static_cast<size_t>(N) * N * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& b : level) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, N, N, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    const std::string gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const int slack = gpu.find("llvmpipe") != std::string::npos ? 0 : 1;
+    int w = N;
+    for (int lvl = 1; lvl <= 3; ++lvl) {
+        std::vector<uint8_t> ours(static_cast<size_t>(w / 2) * (w / 2) * 4), theirs(ours.size());
+        detail::HalveTexels(level.data(), w, w, ours.data());
+        glGetTexImage(GL_TEXTURE_2D, lvl, GL_RGBA, GL_UNSIGNED_BYTE, theirs.data());
+        int worst = 0;
+        for (size_t i = 0; i < ours.size(); ++i) worst = std::max(worst, std::abs(ours[i] - theirs[i]));
+        EXPECT_LE(worst, slack) << "level " << lvl << " on " << gpu;
+        level = theirs;
+        w /= 2;
+    }
+    glDeleteTextures(1, &tex);
 }
 
 TEST_F(RenderGl, MorphedMeshesAreUploadedAgainWhenWeightsChange) {

@@ -666,6 +666,69 @@ TEST_F(UITest, LazySpritesArePaintedWhenFirstDrawn) {
     EXPECT_EQ(neverPaints, 0);
 }
 
+// A full-screen opaque image (a loading cover) hides what is under it: the pictures under it are
+// given their places in the atlas, in the order they would have been painted, but not painted
+// until they show; anything short of a whole opaque plain rectangle hides nothing.
+TEST_F(UITest, OpaqueCoverHidesWhatIsUnderItButKeepsTheAtlasLayout) {
+    struct Case {
+        const char* name;
+        void (*spoil)(Image& cover);  // null: a real cover
+        bool hides;
+    };
+    const Case cases[] = {
+        {"whole opaque rectangle", nullptr, true},
+        {"translucent", [](Image& c) { c.color.a = 0.99f; }, false},
+        {"with a sprite", [](Image& c) { c.sprite = Sprites::Get("white"); }, false},
+        {"a pixel short", [](Image& c) { c.rectTransform()->sizeDelta = {-2, 0}; }, false},
+        {"turned", [](Image& c) { c.transform()->SetLocalRotation(Quaternion::Euler(0, 0, 1)); }, false},
+        {"filled", [](Image& c) { c.imageType = Image::Type::Filled; }, false},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string under = "ui_test_under_" + std::to_string(serial), over = "ui_test_over_" + std::to_string(serial);
+        ++serial;
+        int underPaints = 0, overPaints = 0;
+        auto painter = [](const std::string& name, int& count) {
+            return [name, &count] {
+                ++count;
+                const std::vector<uint8_t> px(32 * 32 * 4, 200);
+                Sprites::Register(name, px.data(), 32, 32);
+            };
+        };
+        Sprites::RegisterLazy(under, 32, 32, {}, painter(under, underPaints));
+        Sprites::RegisterLazy(over, 32, 32, {}, painter(over, overPaints));
+
+        GameObject* game = MakeCanvas(0);
+        MakeImage(game, "Card", {0, 0}, {200, 200})->sprite = Sprites::Get(under);
+        GameObject* loading = MakeCanvas(10);
+        RectTransform* coverRect = MakeRect(loading, "Cover", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto* cover = coverRect->gameObject()->AddComponent<Image>();
+        cover->color = Color::Hex(0x1d4fa3);
+        MakeImage(loading, "Logo", {0, 0}, {100, 100})->sprite = Sprites::Get(over);
+        if (c.spoil) c.spoil(*cover);
+
+        const UI::BatchStats first = UI::BuildBatch(world, 1080, 1920);
+        EXPECT_EQ(overPaints, 1);
+        EXPECT_EQ(underPaints, c.hides ? 0 : 1);
+        EXPECT_EQ(first.vertices, c.hides ? 8 : 12) << "the card's quad is left out under a cover";
+        std::shared_ptr<Sprite> card = Sprites::Get(under);
+        EXPECT_GE(card->page, 0) << "placed either way";
+        EXPECT_EQ(card->pending, c.hides);
+        const float u0 = card->u0, v0 = card->v0;
+
+        // The cover goes: the card is painted where it was placed.
+        loading->SetActive(false);
+        UI::BuildBatch(world, 1080, 1920);
+        EXPECT_EQ(underPaints, 1);
+        EXPECT_FALSE(card->pending);
+        EXPECT_EQ(card->u0, u0);
+        EXPECT_EQ(card->v0, v0);
+        world.DestroyImmediate(game);
+        world.DestroyImmediate(loading);
+    }
+}
+
 TEST(SpritesTest, RegisteredSpritesReplaceInPlaceSoHoldersUpdate) {
     auto pixels = [](int w, int h, uint8_t r, uint8_t a) {
         std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
