@@ -159,12 +159,23 @@ def claim_button(name, target, id=None, active=False, y=0, width=300):
     ], id=id, active=active)
 
 
-def bar(fill_id, label_id, width):
-    return ui("Bar", rect(MID, (0, 0), (width, 64)), [image(NAVY, "pill", "Sliced")], [
+def bar(fill_id, label_id, width, height=64):
+    """The unlock bar: a navy track in a light rim, the yellow fill, the percent over both."""
+    return ui("Bar", rect(MID, (0, 0), (width, height)), [], [
+        ui("Rim", rect(MID, (0, 0), (width + 14, height + 14)), [image("#7fa6ff", "pill", "Sliced")]),
+        ui("Track", comp("RectTransform", dict(STRETCH)), [image("#0b1226", "pill", "Sliced")]),
         ui("Fill", comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0],
-                                          "sizeDelta": [-14, -14]}), [image(YELLOW, fill=0.0, id=fill_id)]),
-        ui("Percent", comp("RectTransform", STRETCH), [text("%0", 44, WHITE, "MiddleCenter", 4, id=label_id)]),
+                                          "sizeDelta": [-16, -16]}), [image(YELLOW, fill=0.0, id=fill_id)]),
+        ui("Percent", comp("RectTransform", STRETCH), [text("%0", int(height * 0.7), WHITE, "MiddleCenter", 4,
+                                                             id=label_id)]),
     ])
+
+
+def panel_face():
+    """An opaque card with a light rim (the result screens' dim shows nothing through it)."""
+    return [ui("Rim", comp("RectTransform", dict(STRETCH)), [image("#5d86e0", "rounded", "Sliced")]),
+            ui("Face", comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0],
+                                              "sizeDelta": [-12, -12]}), [image("#16264d", "rounded", "Sliced")])]
 
 
 def unlock_card():
@@ -191,7 +202,7 @@ def unlock_card():
         claim_button("ClaimWeaponButton", i["root"], id=i["claim"], y=56, width=340),
     ] + bonus(i["progPower"], i["progRate"], -20), id=i["progress"], active=False)
     root = ui("WeaponUnlockCard", rect(MID, (0, 290), (780, 320)),
-              [image("#14213de6", "rounded", "Sliced"), comp("WeaponBGController", fields)], [
+              [comp("WeaponBGController", fields)], panel_face() + [
         label("Title", "NEXT WEAPON", (0.5, 1), (0, -44), (700, 64), 46, YELLOW, outline=3, shadow=None),
         ui("Glow", rect(MID, (-200, -20), (360, 240)), [image("#ffd23f40", "glow")]),
         ui("Weapon", rect(MID, (-200, -20), (330, 170)), [image(WHITE, "weapon_card_1", preserve=True, id=i["weapon"])]),
@@ -201,41 +212,37 @@ def unlock_card():
 
 
 def unlock_bar():
-    """The second bar: the weapon fills in colour over its silhouette, then the claim."""
+    """The second bar: the weapon fills in colour over its silhouette as the bar under it fills,
+    then the claim."""
     ids = Ids()
     i = {n: ids() for n in ["root", "info", "progress", "claimUI", "weapon", "black", "percent", "claim", "p1", "r1",
-                            "p2", "r2"]}
+                            "p2", "r2", "fill"]}
     fields = {"_weaponUI": ref(i["weapon"]), "_weaponUIBlack": ref(i["black"]), "_weaponYuzde": ref(i["percent"]),
               "_weaponBuyButton": ref(i["claim"]), "_firePowerText": [ref(i["p1"]), ref(i["p2"])],
-              "_fireRateText": [ref(i["r1"]), ref(i["r2"])], "_weaponBarFill": ref(i["weapon"]),
+              "_fireRateText": [ref(i["r1"]), ref(i["r2"])], "_weaponBarFill": ref(i["fill"]),
               "_infoUI": ref(i["info"]), "_progressUI": ref(i["progress"]), "_claimUI": ref(i["claimUI"])}
-    def bonus(pid, rid):
+    def bonus(pid, rid, y):
         return [
-            label("Power", "FIRE POWER: +1", MID, (-170, 0), (330, 56), 36, YELLOW, outline=3, tid=pid, shadow=None),
-            label("Rate", "FIRE RATE: +1", MID, (170, 0), (330, 56), 36, "#7fe3ff", outline=3, tid=rid, shadow=None),
+            label("Power", "FIRE POWER: +1", MID, (-175, y), (340, 56), 38, YELLOW, outline=3, tid=pid, shadow=None),
+            label("Rate", "FIRE RATE: +1", MID, (175, y), (340, 56), 38, "#7fe3ff", outline=3, tid=rid, shadow=None),
         ]
-    info = ui("Info", rect(MID, (0, -110), (720, 80)), [], [
-        label("Equipped", "NEW WEAPON EQUIPPED!", MID, (0, 44), (700, 60), 42, GREEN, outline=3, shadow=None)]
-        + bonus(i["p1"], i["r1"]), id=i["info"], active=False)
-    progress = ui("Progress", rect(MID, (0, -110), (720, 80)), [], [
-        ui("PercentPill", rect(MID, (0, 0), (220, 74)), [image(NAVY, "pill", "Sliced")], [
-            ui("Text", comp("RectTransform", STRETCH), [text("%0", 46, WHITE, "MiddleCenter", 3, id=i["percent"])]),
-        ]),
-    ], id=i["progress"], active=False)
-    claim_ui = ui("ClaimPanel", rect(MID, (0, -60), (720, 80)), [], [
-        label("Ready", "WEAPON READY!", MID, (0, 10), (700, 60), 44, GREEN, outline=3, shadow=None)]
-        + [dict(n, **{}) for n in bonus(i["p2"], i["r2"])], id=i["claimUI"], active=False)
-    # The bonus of the claim panel sits under its title.
-    for n in claim_ui["children"][1:]:
-        n["components"][0]["fields"]["anchoredPosition"][1] = -40
-    root = ui("WeaponUnlockBar", rect(MID, (0, -20), (780, 460)), [image("#14213de6", "rounded", "Sliced"),
-                                                                   comp("WeaponBgControllerSecond", fields)], [
-        label("Title", "NEXT WEAPON", (0.5, 1), (0, -42), (700, 64), 44, YELLOW, outline=3, shadow=None),
-        ui("Black", rect(MID, (0, 80), (400, 180)), [image(WHITE, "weapon_card_1_black", preserve=True, id=i["black"])]),
-        ui("Weapon", rect(MID, (0, 80), (400, 180)), [image(WHITE, "weapon_card_1", fill=0.0, preserve=True,
+    info = ui("Info", rect(MID, (0, -120), (720, 160)), [], [
+        label("Equipped", "NEW WEAPON EQUIPPED!", MID, (0, 36), (700, 60), 44, GREEN, outline=3, shadow=None)]
+        + bonus(i["p1"], i["r1"], -30), id=i["info"], active=False)
+    progress = ui("Progress", rect(MID, (0, -80), (720, 90)), [], [bar(i["fill"], i["percent"], 560, 72)],
+                  id=i["progress"], active=False)
+    claim_ui = ui("ClaimPanel", rect(MID, (0, -58), (720, 120)), [], [
+        label("Ready", "WEAPON READY!", MID, (0, 26), (700, 60), 46, GREEN, outline=3, shadow=None)]
+        + bonus(i["p2"], i["r2"], -32), id=i["claimUI"], active=False)
+    root = ui("WeaponUnlockBar", rect(MID, (0, -20), (780, 460)), [comp("WeaponBgControllerSecond", fields)],
+              panel_face() + [
+        label("Title", "NEXT WEAPON", (0.5, 1), (0, -44), (700, 64), 48, YELLOW, outline=3, shadow=None),
+        ui("Glow", rect(MID, (0, 78), (520, 230)), [image("#ffd23f38", "glow")]),
+        ui("Black", rect(MID, (0, 78), (460, 200)), [image(WHITE, "weapon_card_1_black", preserve=True, id=i["black"])]),
+        ui("Weapon", rect(MID, (0, 78), (460, 200)), [image(WHITE, "weapon_card_1", fill=0.0, preserve=True,
                                                             id=i["weapon"])]),
         info, progress, claim_ui,
-        claim_button("ClaimWeaponButton", i["root"], id=i["claim"], y=-170, width=360),
+        claim_button("ClaimWeaponButton", i["root"], id=i["claim"], y=-172, width=380),
     ], id=i["root"])
     return {"root": root}
 

@@ -487,8 +487,8 @@ def second_ui(i, ui_manager_id):
         {"path": "", "component": "RectTransform", "fields": {"anchoredPosition": [0, 262]}}])
     score["scale"] = 0.8
     unlock = prefab_node("UI/WeaponUnlockBar", overrides=[
-        {"path": "", "component": "RectTransform", "fields": {"anchoredPosition": [0, -268]}}])
-    unlock["scale"] = 0.76
+        {"path": "", "component": "RectTransform", "fields": {"anchoredPosition": [0, -285]}}])
+    unlock["scale"] = 0.86
     win = ui("WinHolder", stretch(), [], [
         sun_burst(120, 1.3),
         ribbon("VICTORY!", 640, "#2fb85a"),

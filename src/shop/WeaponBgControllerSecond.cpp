@@ -37,10 +37,13 @@ void WeaponBgControllerSecond::Start() {
     WinUI* win = WinUI::Instance.get();
     const bool claimed = win && win->_firstClaimClickBool;
     const bool seen = win && win->_firstClaimSeenBool;
-    const UnlockBar::Bar bar{_weaponYuzde, _weaponBarFill, _weaponBuyButton};
+    // The weapon's picture fills in colour with the bar (when the bar is an image of its own).
+    const UnlockBar::Bar bar{_weaponYuzde, _weaponBarFill, _weaponBuyButton,
+                             _weaponUI.get() != _weaponBarFill.get() ? _weaponUI : Ref<Image>()};
 
     if (claimed) {
         ShowPanel(_infoUI.get());
+        if (_weaponUI) _weaponUI->SetFillAmount(1.0f);  // the weapon just taken, in colour
     } else if (UnlockBar::ClaimWaiting()) {
         ShowPanel(_claimUI.get());
         UnlockBar::ShowFull(bar);  // the claim panel's button is the bar's

@@ -24,6 +24,7 @@ void SetLabel(const Bar& bar, int percent) {
 }
 void SetFill(const Bar& bar, float f) {
     if (bar.fill) bar.fill->SetFillAmount(f);
+    if (bar.picture) bar.picture->SetFillAmount(f);
 }
 }  // namespace
 

@@ -23,6 +23,7 @@ struct Bar {
     eng::Ref<eng::Text> label;       // "%33"
     eng::Ref<eng::Image> fill;       // fill amount = percent / 100
     eng::Ref<eng::GameObject> claim;  // the claim button, shown at 100 percent
+    eng::Ref<eng::Image> picture;     // optional: the weapon in colour over its silhouette, filled alike
 };
 
 // Shows `percent` at once (label "%<percent>", fill percent / 100).

@@ -199,6 +199,8 @@ TEST_F(UnlockBar, SecondBarByResult) {
         EXPECT_EQ(progress->activeSelf(), std::string(c.panel) == "progress");
         EXPECT_EQ(percent->text, c.label);
         EXPECT_EQ(claimButton->activeSelf(), c.claimShown);
+        // The weapon fills in colour with the bar.
+        EXPECT_FLOAT_EQ(picture->fillAmount, fill->fillAmount);
         if (c.claimShown) {
             bar->ButtonClose();
             EXPECT_EQ(AdManager::Instance->playerWeaponLevel, c.grants);
