@@ -1014,7 +1014,7 @@ FORK_HALF = ROAD_HALF              # the junction square's half size; side roads
 FORK_TURN_AT = -1.3                # the turn volumes' centre, from the junction's middle
 FORK_FINAL_AT = 16.0               # a side track's FINAL arch, from the junction's middle
 FORK_SIDE_LENGTH = FORK_FINAL_AT + gen_final.road_past("targets")
-FORK_CLEAR = 7.5                   # scenery keeps this far off a side road's middle line
+FORK_CLEAR = 16.0                  # the main road's scenery keeps this far off a side road's middle line
 
 
 def fork_road(theme, junction_z):
@@ -1039,8 +1039,37 @@ def side_track(theme, ids, side, junction_z):
     stage, line_id = finish(ids(), FORK_FINAL_AT, "targets", ids)
     manager = next(n for n in _walk(stage) if n.get("id") == line_id)["components"][0]["id"]
     node = obj("RightTrack" if side > 0 else "LeftTrack", id=track_id, pos=(0, 0, junction_z), rot=(0, 90 * side, 0),
-               children=[road(theme, FORK_SIDE_LENGTH, 0, start=FORK_HALF, name="SideRoad"), stage])
+               children=[road(theme, FORK_SIDE_LENGTH, 0, start=FORK_HALF, name="SideRoad"), stage,
+                         side_scenery(theme, random.Random(junction_z * 10 + side))])
     return node, track_id, manager
+
+
+def side_scenery(theme, rnd):
+    """Props along a side road, in its own frame: posts at the road's edges and the theme's
+    near and middle props on its shoulders, out to the edge of the band the main road's scenery
+    leaves free."""
+    sc = Scatter(rnd)
+    sc.block(-ROAD_HALF - 1.0, ROAD_HALF + 1.0, -30, FORK_SIDE_LENGTH + 30)
+    sc.block(-FORK_CLEAR, FORK_CLEAR, -30, ROAD_HALF + 3.0)  # the junction and the main road
+    sc.block(-9, 9, FORK_FINAL_AT - 3, FORK_FINAL_AT + 4)      # around the arch
+    kids = []
+    if theme["posts"]:
+        z, k = FORK_FINAL_AT + 12.0, 0
+        while z < FORK_SIDE_LENGTH:
+            for s in (-1, 1):
+                if theme["posts"] == "street_lamp":
+                    kids.append(model_node("street_lamp", pos=(s * 5.9, 0, z), rot=(0, 90 if s < 0 else -90, 0)))
+                else:
+                    flag = theme["flags"][(k + (s > 0)) % len(theme["flags"])]
+                    kids.append(model_node(flag, pos=(s * 5.9, 0, z), rot=(0, 0 if s < 0 else 180, 0)))
+                sc.take(s * 5.9, z, 0.6)
+            z += 18.0
+            k += 1
+    reach = FORK_CLEAR - 1.0
+    kids += scatter(theme, rnd, sc, theme["near"], 6.3, 10.0, ROAD_HALF + 3.0, FORK_SIDE_LENGTH + 8, 22)
+    kids += scatter(theme, rnd, sc, theme["near"] + theme["far"], 10.0, reach, ROAD_HALF + 3.0, FORK_SIDE_LENGTH + 12,
+                    18, (0.9, 1.4))
+    return obj("SideScenery", children=kids)
 
 
 def _walk(node):
