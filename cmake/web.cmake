@@ -15,7 +15,7 @@
 set(TOLVANE_WEB_SQLITE "" CACHE PATH "SQLite built for the web (tools/web/build.sh)")
 set(TOLVANE_WEB_BULLET "" CACHE PATH "Bullet built for the web (tools/web/build.sh)")
 set(TOLVANE_WEB_OUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where the page's script, wasm and data go")
-if(NOT EXISTS "${TOLVANE_WEB_SQLITE}/libsqlite3.a" OR NOT EXISTS "${TOLVANE_WEB_BULLET}/lib/libLinearMath.a")
+if(NOT EXISTS "${TOLVANE_WEB_SQLITE}/libsqlite3.a" OR NOT EXISTS "${TOLVANE_WEB_BULLET}/lib/libbullet.a")
   message(FATAL_ERROR "the web build needs Bullet and SQLite compiled for the web: run tools/web/build.sh")
 endif()
 
@@ -38,9 +38,7 @@ endforeach()
 add_library(web_libs INTERFACE)
 target_include_directories(web_libs SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/cmake/web/include ${host_headers}
                            /usr/include/stb ${TOLVANE_WEB_SQLITE}/include ${TOLVANE_WEB_BULLET}/include)
-target_link_libraries(web_libs INTERFACE ${TOLVANE_WEB_BULLET}/lib/libBulletSoftBody.a
-                      ${TOLVANE_WEB_BULLET}/lib/libBulletDynamics.a ${TOLVANE_WEB_BULLET}/lib/libBulletCollision.a
-                      ${TOLVANE_WEB_BULLET}/lib/libLinearMath.a ${TOLVANE_WEB_SQLITE}/libsqlite3.a)
+target_link_libraries(web_libs INTERFACE ${TOLVANE_WEB_BULLET}/lib/libbullet.a ${TOLVANE_WEB_SQLITE}/libsqlite3.a)
 
 # The engine: the native files that talk to the window system are replaced by their _web files.
 file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
@@ -60,6 +58,16 @@ file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|main_web|App)\\.cpp$")
 add_library(appshell OBJECT ${APP_SOURCES})
 target_link_libraries(appshell PUBLIC game)
+
+# The same precompiled headers as the native build: parsing them once per library instead of in
+# every file is most of what compiling the game costs at the test build's -O1.
+if(TOLVANE_PCH)
+  target_precompile_headers(engine PRIVATE <nlohmann/json.hpp> <algorithm> <functional> <memory> <string>
+                            <string_view> <unordered_map> <vector>)
+  target_precompile_headers(game PRIVATE <platform/component.h> <algorithm>
+                            <functional> <memory> <string> <string_view> <unordered_map> <vector>)
+  target_precompile_headers(appshell REUSE_FROM game)
+endif()
 
 add_executable(tolvane src/app/main_web.cpp)
 target_link_libraries(tolvane PRIVATE appshell game engine)

@@ -1,5 +1,6 @@
 // The browser build in a real browser: Debian's Chromium, headless, driven by playwright-core,
-// on the page tools/web/build.sh made in build-web/ (served here from a local HTTP server).
+// on the page tools/web/build.sh made (served here from a local HTTP server): build-web/, or the
+// folder TOLVANE_WEB_SITE names (tools/web/test.sh gives the test build's, build-web-test/).
 //
 // Two short checks in browser contexts of their own:
 //   - at a phone's portrait size and a pixel ratio of 3, the canvas fills the screen at the
@@ -16,7 +17,7 @@
 //      finds the store exactly as one of its reported writes left it: nothing it said was saved
 //      is lost.
 // It prints the navigation-to-first-frame time and the frames per second while the bot plays.
-// Screenshots go to build-web/test-output/.
+// Screenshots go to test-output/ in that folder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
@@ -28,14 +29,14 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.join(root, 'build-web');
+const site = path.resolve(process.env.TOLVANE_WEB_SITE || path.join(root, 'build-web'));
 const shots = path.join(site, 'test-output');
 const LEVEL_SECONDS = 240;  // wall-clock limit for one bot level in a software-rendered browser
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.json': 'application/json' };
 
-// build-web/ over HTTP; `extra` maps names to bodies served instead of files (remote settings).
+// The page's folder over HTTP; `extra` maps names to bodies served instead of files (remote settings).
 const extra = new Map();
 function serve() {
   const server = createServer(async (req, res) => {
@@ -112,7 +113,7 @@ async function buyFireRate(page, lines, press) {
 }
 
 test('the page plays, steers and keeps progress in headless Chromium', async t => {
-  assert.ok(existsSync(path.join(site, 'tolvane.wasm')), 'build-web/ has no build: run tools/web/build.sh');
+  assert.ok(existsSync(path.join(site, 'tolvane.wasm')), `${site} has no build: run tools/web/build.sh`);
   await mkdir(shots, { recursive: true });
   const server = await serve();
   globalThis.base = `http://127.0.0.1:${server.address().port}`;
