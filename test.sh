@@ -25,5 +25,6 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # The two trees come from different compilers: the same bot levels must play the same in both.
 tools/check_same_runs.sh build/tolvane build-asan/tolvane
 
-# The browser build and its test in headless Chromium; tools/web/test.sh says when it skips.
+# The browser test in headless Chromium, on a quick test build of the game for the web
+# (tools/web/test.sh; the first run on a machine also builds Bullet and SQLite for the web).
 bash tools/web/test.sh

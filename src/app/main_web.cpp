@@ -74,6 +74,7 @@ struct WebApp {
     bool writing = false, writeAgain = false, stopped = false, firstFrame = true;
     long fpsFrames = 0;
     double fpsStart = 0;
+    std::string dump;  // the store as JSON for store_writing, reused so a write allocates nothing
 
     uint64_t Commits() {
         const ProgressStore::Stats& s = session->store().stats();
@@ -85,7 +86,8 @@ struct WebApp {
             return;
         }
         writing = true;
-        std::printf("{\"event\":\"store_writing\",\"store\":%s}\n", session->store().DumpJson().c_str());
+        session->store().DumpJson(dump);
+        std::printf("{\"event\":\"store_writing\",\"store\":%s}\n", dump.c_str());
         StartStoreWrite();
     }
     void Saved(bool ok) {

@@ -224,6 +224,19 @@ bool WriteGoodCopy(sqlite3* db, const std::string& path) {
     return !ec;
 }
 
+// A key as a JSON string. The game's keys are plain printable ASCII and are copied as they are;
+// any other key (quotes, control characters, UTF-8) goes through the JSON library's escaping,
+// with invalid UTF-8 replaced.
+void AppendJsonString(std::string& out, std::string_view key) {
+    const bool plain = std::all_of(key.begin(), key.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (plain) {
+        out.append(1, '"').append(key).append(1, '"');
+        return;
+    }
+    out += nlohmann::json(std::string(key)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void AppendFloat(std::string& out, float f) {
     if (!std::isfinite(f)) {
         out += "null";
@@ -248,6 +261,7 @@ struct ProgressStore::Impl {
     Origin origin = Origin::Memory;
     Map values;
     std::vector<Entry*> dirtyList;  // entries changed since the last commit, each once
+    mutable std::vector<const Entry*> dumpOrder;  // DumpJson's sorted keys, kept for its capacity
     bool clearAll = false;          // DeleteAll since the last commit
     Stats stats;
     bool failureLogged = false;
@@ -521,16 +535,30 @@ std::vector<std::string> ProgressStore::Keys() const {
 }
 
 std::string ProgressStore::DumpJson() const {
-    std::string out = "{";
-    for (const std::string& k : Keys()) {
-        const Slot& s = *impl_->Find(k);
+    std::string out;
+    DumpJson(out);
+    return out;
+}
+
+void ProgressStore::DumpJson(std::string& out) const {
+    std::vector<const Entry*>& order = impl_->dumpOrder;
+    order.clear();
+    for (const Entry& e : impl_->values)
+        if (e.second.kind != Kind::Deleted) order.push_back(&e);
+    std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+    out.assign(1, '{');
+    for (const Entry* e : order) {
         if (out.size() > 1) out += ',';
-        out += nlohmann::json(k).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        AppendJsonString(out, e->first);
         out += ':';
-        if (s.kind == Kind::Int) out += std::to_string(s.i);
-        else AppendFloat(out, s.f);
+        if (e->second.kind == Kind::Int) {
+            char buf[16];
+            out.append(buf, std::to_chars(buf, buf + sizeof buf, e->second.i).ptr);
+        } else {
+            AppendFloat(out, e->second.f);
+        }
     }
-    return out += '}';
+    out += '}';
 }
 
 DirectoryLock::Result DirectoryLock::Acquire(const std::string& dir, std::unique_ptr<DirectoryLock>& out,

@@ -87,6 +87,9 @@ public:
     // All keys as one JSON object with sorted keys: ints as integers, floats with a decimal
     // point (non-finite floats as null).
     std::string DumpJson() const;
+    // The same into `out`, replacing what it held. Once `out` has grown to the dump's size, a
+    // dump of the same keys allocates nothing (the browser build prints one at every write).
+    void DumpJson(std::string& out) const;
     std::vector<std::string> Keys() const;  // sorted
 
     bool persistent() const;           // false for memory stores (including fallbacks)

@@ -120,6 +120,28 @@ TEST(ProgressStoreTest, DumpJsonAndKeysAreSorted) {
     s->DeleteKey("gone");
     EXPECT_EQ(s->DumpJson(), R"({"a":1.0,"b":-3,"c":0.1,"d":1.0e+20,"q\"uote":5})");
     EXPECT_EQ(s->Keys(), (std::vector<std::string>{"a", "b", "c", "d", "q\"uote"}));
+
+    // Keys outside plain ASCII are escaped as JSON strings; the dump into a string replaces it.
+    s->SetInt("tab\tb\xc3\xa9", 2);
+    std::string out = "left over";
+    s->DumpJson(out);
+    EXPECT_EQ(out, R"({"a":1.0,"b":-3,"c":0.1,"d":1.0e+20,"q\"uote":5,"tab\tbé":2})");
+    EXPECT_EQ(out, s->DumpJson());
+}
+
+TEST(ProgressStoreTest, DumpIntoAStringOfItsSizeDoesNotAllocate) {
+    if (!eng::AllocCounter::Enabled()) GTEST_SKIP() << "allocation counting is compiled out";
+    auto s = ProgressStore::InMemory();
+    for (int i = 0; i < 40; ++i) s->SetInt("Key" + std::to_string(i), i * 1000);
+    s->SetFloat("Volume", 0.25f);
+    std::string out;
+    s->DumpJson(out);
+    s->SetInt("Key7", -123456);  // same keys, a longer value: within the capacity reserved below
+    out.reserve(out.size() + 64);
+    const uint64_t before = eng::AllocCounter::Count();
+    s->DumpJson(out);
+    EXPECT_EQ(eng::AllocCounter::Count() - before, 0u);
+    EXPECT_NE(out.find("\"Key7\":-123456,"), std::string::npos);
 }
 
 TEST(ProgressStoreTest, ReadsAndSteadyStateWritesDoNotAllocate) {
