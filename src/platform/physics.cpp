@@ -91,8 +91,13 @@ void PhysicsWorld::Impl::WakeTouching(btCollisionObject* obj) {
 }
 
 void PhysicsWorld::Impl::DropPairs(btCollisionObject* obj) {
+    // Removed, not only emptied of their contacts: an emptied pair stays in the cache and the
+    // next step runs its narrow phase again, so a pair the filter no longer allows (a settled
+    // corpse turned kinematic on the road, a parked collider) would keep costing every step
+    // until the two boxes part. The pairs still wanted come back through RefreshPairs or the
+    // broadphase, both asking the filter.
     if (btBroadphaseProxy* h = obj->getBroadphaseHandle())
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(h, &dispatcher);
+        broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(h, &dispatcher);
 }
 
 void PhysicsWorld::Impl::RemoveTriggerPairsOf(uint64_t id) {

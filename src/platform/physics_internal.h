@@ -146,6 +146,7 @@ struct BodyProxy {
     uint32_t layerBits = 0;
     uint32_t collideBits = 0;
     int depth = 0;
+    uint32_t stillSteps = 0;  // kinematic: steps in a row it has not moved (see RestKinematics)
 
     // Rigidbody settings last applied to Bullet.
     bool kinematic = false;
@@ -360,7 +361,8 @@ struct PhysicsWorld::Impl {
     void ApplyMass(BodyProxy& b);
 
     // Kinematic bodies stay awake so Bullet derives their velocity from their motion, except
-    // while they have no solid part (a body that only carries triggers costs nothing then).
+    // while they have no solid part (a body that only carries triggers costs nothing then) and
+    // while they stand still (RestKinematics).
     static void Activate(BodyProxy& b);
 
     // Copies Rigidbody settings that changed into Bullet.
@@ -421,6 +423,15 @@ struct PhysicsWorld::Impl {
 
     // Dynamic bodies' poses back to their transforms, parents first.
     void WriteBack();
+
+    // Kinematic bodies with solid parts are kept awake so Bullet derives their velocity from
+    // their motion; one that has not moved for kKinematicRestSteps steps (a settled corpse, a
+    // weapon on the ground, a door at rest) is put to sleep instead: Bullet then stops
+    // refreshing its box, the broadphase files it with the scenery that does not move, and the
+    // bodies lying on it may sleep too. It wakes in the step its transform moves, before Bullet
+    // derives the velocity of that move (from the pose it was left at, so the figure is right).
+    static constexpr uint32_t kKinematicRestSteps = 2;
+    void RestKinematics();
 
     // ---- triggers (physics_step.cpp) ----
 

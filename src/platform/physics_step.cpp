@@ -134,6 +134,22 @@ void PhysicsWorld::Impl::WriteBack() {
     }
 }
 
+void PhysicsWorld::Impl::RestKinematics() {
+    for (BodyProxy* b : bodies) {
+        if (!b->kinematic || b->children.empty()) continue;
+        btRigidBody* body = b->body.get();
+        const int state = body->getActivationState();
+        // Bullet saves a kinematic body's pose in its interpolation transform at every step
+        // while it is awake; a different world transform is a move since then.
+        if (!(body->getWorldTransform() == body->getInterpolationWorldTransform())) {
+            b->stillSteps = 0;
+            if (state == ISLAND_SLEEPING) body->forceActivationState(DISABLE_DEACTIVATION);
+        } else if (state == DISABLE_DEACTIVATION && ++b->stillSteps >= kKinematicRestSteps) {
+            body->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+}
+
 void PhysicsWorld::Impl::CollectTriggerPairs() {
     curPairs.clear();
     const int n = dispatcher.getNumManifolds();
@@ -200,6 +216,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     PollSettings();
     for (int i = 0; i < n; ++i) {
         Sync();
+        RestKinematics();
         dyn.stepSimulation(h, 0);
         ++dispatcher.step;
         WriteBack();

@@ -674,6 +674,31 @@ TEST_F(PhysicsTest, BodiesLeavingTheSimulationDoNotDelayTheirNeighbours) {
     if (back) EXPECT_NEAR(back->distance, 24.5f, 0.01f) << "back at its new place";
 }
 
+// A kinematic body that stops (a lift at its floor, a settled corpse) sleeps, so what lies on it
+// sleeps too instead of being woken by it every step; when it moves again it takes its load
+// along as before.
+TEST_F(PhysicsTest, RestingKinematicBodyLetsItsLoadSleepAndCarriesItWhenItMoves) {
+    GameObject* lift = Object("lift", {0, 0, 0});
+    lift->AddComponent<BoxCollider>()->size = {4, 0.5f, 4};
+    lift->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* crate = Object("crate", {0, 0.6f, 0});
+    crate->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    auto* body = crate->AddComponent<Rigidbody>();
+    Frames(240);
+    EXPECT_TRUE(body->IsSleeping()) << "the crate lies still on a lift that does not move";
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+
+    const float before = crate->transform()->position().y;
+    for (int i = 1; i <= 60; ++i) {
+        lift->transform()->SetPosition({0, 0.02f * i, 0});
+        Frames(1);
+    }
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_NEAR(crate->transform()->position().y - before, 1.2f, 0.1f) << "carried up with the lift";
+    Frames(240);
+    EXPECT_TRUE(body->IsSleeping()) << "asleep again once the lift has stopped";
+}
+
 // ---- steady state ----
 
 TEST_F(PhysicsTest, SteadyFramesAndPooledTogglingAllocateNothing) {
