@@ -143,12 +143,17 @@ def enemy_bullet():
     }}
 
 
+# The ground a casing lands on: the road and the deck ("Track") and plain scenery ("Default").
+CASING_GROUND_MASK = gen_common.layer_mask("Track", "Default")
+
+
 def casing():
+    # No physics body: CasingController flies it against the ground under it.
     return {"root": {
         "name": "Casing", "layer": "Debris",
         "components": [
-            comp("Rigidbody", {"mass": 1, "drag": 0.4, "angularDrag": 0.6}),
-            comp("SphereCollider", {"radius": 0.05}),
+            comp("CasingController", {"radius": 0.05, "drag": 0.4, "angularDrag": 0.6, "bounce": 0.35,
+                                      "groundFriction": 0.55, "groundMask": CASING_GROUND_MASK}),
         ],
         "children": [{"model": "bullet_casing", "name": "Shell"}],
     }}
@@ -157,8 +162,7 @@ def casing():
 # Pool sizes. The soldier fires at most 30 shots a second and a bullet flies 40 units at 145 per
 # second, so about 9 of his bullets are ever in flight; 30 leaves room for the enemies' heavy
 # bullets of the same pool. Enemy bullets never expire by distance: the pool recycles them.
-# Casings are simulated bodies (about 2.5 microseconds a frame each in flight), and at the top
-# rate a pool of 12 still lets each one fall for 0.4 s before it is reused.
+# At the top rate a pool of 12 casings still lets each one fall for 0.4 s before it is reused.
 POOLS = [(POOL_TAGS["HeawyBullet"], "Weapons/Bullets/PlayerBullet", 30),
          (POOL_TAGS["EnemyBullet"], "Weapons/Bullets/EnemyBullet", 30),
          (POOL_TAGS["BosKovan"], "Weapons/Bullets/Casing", 12)]

@@ -23,6 +23,7 @@
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "player/BulletController.h"
+#include "player/CasingController.h"
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
 #include "ui/UIManager.h"
@@ -45,6 +46,9 @@ constexpr float kForwardRayExtra = 0.2f;
 constexpr float kLiftRayRaise = 1.0f;
 constexpr float kLongLiftRange = 60.0f;
 constexpr float kJumpBack = 10.0f;
+// A casing of mass 1 pushed by a force over one physics step (0.02 s): its speed in units per
+// second per unit of force.
+constexpr float kCasingKick = 0.02f;
 
 Manager::ObjectPooling* Pool(const Ref<Manager::ObjectPooling>& own) {
     return own ? own.get() : Manager::ObjectPooling::Instance.get();
@@ -97,9 +101,12 @@ void PlayerController::InstatiateKovan() {
     if (!casing) return;
     casing->transform()->SetLocalScale(Vector3{bulletScale, bulletScale, bulletScale});
     eng::Sound::Play(Sounds::Casing);
-    if (auto* body = casing->GetComponent<Rigidbody>()) {
-        body->SetVelocity(Vector3::zero());
-        body->AddForce(Vector3{Random::Range(40.0f, 150.0f), Random::Range(80.0f, 120.0f), Random::Range(80.0f, 120.0f)});
+    if (auto* flight = casing->GetComponent<Weapon::CasingController>()) {
+        // The kick of a unit force over one physics step (0.02 s), out to the right, up and
+        // forward.
+        const float right = Random::Range(40.0f, 150.0f), up = Random::Range(80.0f, 120.0f),
+                    forward = Random::Range(80.0f, 120.0f);
+        flight->Throw(Vector3{right, up, forward} * kCasingKick);
     }
 }
 

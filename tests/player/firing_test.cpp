@@ -20,6 +20,7 @@
 #include "platform/remote.h"
 #include "platform/store.h"
 #include "player/BulletController.h"
+#include "player/CasingController.h"
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
 #include "ui/UIManager.h"
@@ -29,11 +30,13 @@ using Tolvane::Manager::ObjectPooling;
 using Tolvane::Manager::UIManager;
 using Tolvane::Player::PlayerController;
 using Tolvane::Weapon::BulletController;
+using Tolvane::Weapon::CasingController;
 
 namespace {
 
 constexpr int kObstacleLayer = 16;
 constexpr int kTriggerLayer = 13;
+constexpr int kTrackLayer = 12;
 
 struct FakeWall : Tolvane::Barrier::Wall {
     void DestroyWall() override { ++destroyed; }
@@ -69,8 +72,7 @@ public:
         GameObject* bullet = GameObject::Create("bullet", &templates);
         bullet->AddComponent<BulletController>();
         GameObject* casing = GameObject::Create("casing", &templates);
-        casing->AddComponent<Rigidbody>();
-        casing->AddComponent<BoxCollider>()->size = {0.05f, 0.05f, 0.12f};
+        casing->AddComponent<CasingController>()->groundMask = 1 << kTrackLayer;
         GameObject* go = GameObject::Create("Pools", &world);
         go->SetActive(false);
         auto* pool = go->AddComponent<ObjectPooling>();
@@ -168,12 +170,56 @@ TEST_F(FiringTest, ShotStartsAndSpreadsByTier) {
         else EXPECT_LE(std::fabs(bullet->_randDirection.y), 0.015f);
         EXPECT_GT(bullet->_randDirection.z, 0.99f);
 
-        auto* casing = Pooled<Rigidbody>();
+        auto* casing = Pooled<CasingController>();
         ASSERT_NE(casing, nullptr);
         EXPECT_FLOAT_EQ(casing->transform()->localScale().x, r.casingScale);
         EXPECT_EQ(casing->transform()->position(), player->kovanPos);
         const Vector3 v = casing->velocity();
         EXPECT_TRUE(v.x > 0 && v.y > 0 && v.z > 0) << "thrown to the right, up and forward";
+    }
+}
+
+// A casing flies without a physics body: it falls onto the ground under it, bounces lower each
+// time, rolls to a stop lying on the ground and then costs nothing; one thrown where there is no
+// ground within reach (off the deck's edge) drops out of sight and leaves.
+TEST_F(FiringTest, CasingBouncesOnTheGroundAndComesToRest) {
+    Box("Road", {0, -0.1f, 0}, kTrackLayer, {8, 0.2f, 40});
+    struct Row {
+        const char* what;
+        Vector3 from;
+        bool lands;
+    } rows[] = {{"over the road", {0.4f, 1.3f, 0.5f}, true}, {"past the deck's edge", {30.0f, 1.3f, 0.5f}, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        GameObject* go = GameObject::Create("casing", &world);
+        go->transform()->SetPosition(r.from);
+        auto* casing = go->AddComponent<CasingController>();
+        casing->groundMask = 1 << kTrackLayer;
+        casing->Throw({2.0f, 2.0f, 2.0f});
+        float lowest = r.from.y, highestAfterBounce = -1.0f;
+        bool bounced = false;
+        int frames = 0;
+        for (; frames < 600 && casing->flying(); ++frames) {
+            Frame();
+            const float y = go->transform()->position().y;
+            if (bounced) highestAfterBounce = std::max(highestAfterBounce, y);
+            if (!bounced && casing->velocity().y > 0 && y < r.from.y) bounced = true;
+            lowest = std::min(lowest, y);
+        }
+        EXPECT_FALSE(casing->flying()) << "still moving after " << frames << " frames";
+        EXPECT_LT(frames, 300) << "it should settle within five seconds";
+        if (r.lands) {
+            EXPECT_TRUE(go->activeSelf());
+            EXPECT_TRUE(bounced);
+            EXPECT_GT(highestAfterBounce, casing->radius + 0.01f) << "it leaves the ground again";
+            EXPECT_LT(highestAfterBounce, r.from.y) << "each bounce is lower than the fall";
+            EXPECT_NEAR(go->transform()->position().y, casing->radius, 1e-4f) << "lying on the road";
+            EXPECT_GE(lowest, casing->radius - 1e-4f) << "never sinks into the road";
+            EXPECT_FALSE(casing->enabled()) << "at rest it takes no more frames";
+            EXPECT_GT(go->transform()->position().x, r.from.x) << "thrown to the right";
+        } else {
+            EXPECT_FALSE(go->activeSelf());
+        }
     }
 }
 
