@@ -41,6 +41,7 @@ btSoftBodyWorldInfo& WorldInfo() {
 struct Cloth::Impl {
     std::unique_ptr<btSoftBody> body;
     int C = 0, R = 0;
+    float lostY = 0.0f;  // world height below which a falling point is out of sight and stops
     std::vector<uint8_t> h, v, d, a;
 
     int index(const btSoftBody::Node* n) const { return static_cast<int>(n - &body->m_nodes[0]); }
@@ -83,6 +84,7 @@ void Cloth::Awake() {
 
 void Cloth::OnEnable() {
     if (!impl_->body) Build();
+    stillSteps_ = 0;
 }
 
 void Cloth::Build() {
@@ -100,6 +102,7 @@ void Cloth::Build() {
                                 -height * static_cast<float>(iy) / static_cast<float>(R - 1), 0.0f);
             pos[static_cast<size_t>(iy * C + ix)] = Bt(t->TransformPoint(local));
         }
+    impl_->lostY = pos[0].y() - 3.0f * std::max(height, 0.1f);
     auto body = std::make_unique<btSoftBody>(&WorldInfo(), n, pos.data(), masses.data());
     btSoftBody::Material* m = body->m_materials[0];
     m->m_kLST = std::clamp(stiffness, 0.05f, 1.0f);
@@ -140,7 +143,7 @@ void Cloth::Build() {
 
 void Cloth::Update() {
     float dt = Time::deltaTime;
-    if (dt <= 0.0f) return;
+    if (dt <= 0.0f || resting()) return;
     while (dt > 0.0f) {
         const float step = std::min(dt, kMaxStep);
         Step(step);
@@ -155,6 +158,18 @@ void Cloth::Step(float dt) {
     body->solveConstraints();
     body->integrateMotion();
     ++steps_;
+    float fastest = 0.0f;
+    for (int i = 0; i < body->m_nodes.size(); ++i) {
+        btSoftBody::Node& node = body->m_nodes[i];
+        if (node.m_im > 0 && node.m_x.y() < impl_->lostY) {
+            // A torn-off piece that has fallen far below the sheet (under the road, out of
+            // sight) stops there instead of falling for ever and keeping the sheet awake.
+            body->setMass(i, 0);
+            node.m_v.setZero();
+        }
+        fastest = std::max(fastest, node.m_v.length2());
+    }
+    stillSteps_ = fastest < kRestSpeed * kRestSpeed ? stillSteps_ + 1 : 0;
     bool cut = false;
     if (tearing) {
         const float limit = 1.0f + kTearStretch * std::max(0.0f, tearResistanceFactor);
@@ -176,6 +191,7 @@ void Cloth::Hit(const Vector3& worldPoint, const Vector3& impulse, float radius)
     if (!impl_->body) Build();
     btSoftBody* body = impl_->body.get();
     if (!body) return;
+    stillSteps_ = 0;
     const btVector3 p = Bt(worldPoint);
     const float r2 = radius * radius;
     int near = 0;

@@ -10,6 +10,10 @@
 // - Simulation runs while the component is enabled (OnEnable builds the soft body the first
 //   time, in world space at the object's pose); a disabled cloth keeps its last shape and costs
 //   nothing. Steps follow the frame's scaled time in Update (at most kMaxStep at a time).
+// - A sheet that has hung still for kRestSteps steps in a row (no point faster than
+//   kRestSpeed) rests: it keeps its shape and stops stepping until a hit or a re-enable wakes
+//   it, so a row of flags waiting for the soldier costs nothing. Points of a torn-off piece
+//   that fall three sheet heights below the top edge stop there (out of sight).
 // - Tearing: while `tearing` is on, a link stretched beyond its rest length by more than
 //   kTearStretch x tearResistanceFactor breaks; a factor of 0 rips the sheet apart under its own
 //   weight. Hit(point, impulse, radius) pushes the points near a world point and cuts the links
@@ -44,6 +48,8 @@ public:
 
     static constexpr float kTearStretch = 0.6f;  // stretch beyond rest length that breaks a link at factor 1
     static constexpr float kMaxStep = 1.0f / 30.0f;
+    static constexpr float kRestSpeed = 0.01f;  // units per second
+    static constexpr int kRestSteps = 30;
 
     void Awake() override;
     void OnEnable() override;
@@ -61,6 +67,7 @@ public:
     int intactSquares() const;
     // Simulated steps so far (a disabled cloth does not step).
     int steps() const { return steps_; }
+    bool resting() const { return stillSteps_ >= kRestSteps; }
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
 
 private:
@@ -68,6 +75,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<Mesh> mesh_;
     int steps_ = 0;
+    int stillSteps_ = 0;  // steps in a row with every point slower than kRestSpeed
 
     void Build();
     void Step(float dt);

@@ -1,6 +1,6 @@
 // The cloth: a sheet pinned along its top that hangs, holes where hits cut it, rips apart under
-// its own weight at tear resistance 0, costs nothing while disabled and allocates nothing per
-// step.
+// its own weight at tear resistance 0, rests once still, costs nothing while disabled or resting
+// and allocates nothing per step.
 #include <gtest/gtest.h>
 
 #include "platform/alloc_counter.h"
@@ -69,6 +69,22 @@ TEST_F(ClothTest, AtTearResistanceZeroTheSheetRipsApartUnderItsOwnWeight) {
     Frames(1.5f);
     EXPECT_LT(cloth->linkCount(), before / 2);
     EXPECT_GT(Doorway(), 0.8f) << "the torn sheet falls out of the doorway";
+    Frames(6.0f);
+    EXPECT_TRUE(cloth->resting()) << "the pieces stop once they have fallen out of sight";
+}
+
+TEST_F(ClothTest, AStillSheetRestsUntilAHitWakesIt) {
+    Frames(5.0f);
+    ASSERT_TRUE(cloth->resting());
+    const int steps = cloth->steps();
+    const Vector3 corner = cloth->mesh()->vertices.back().position;
+    Frames(1.0f);
+    EXPECT_EQ(cloth->steps(), steps) << "a resting sheet does not step";
+    cloth->Hit({0, 2.0f, 10}, {0, 0, 3}, 0.35f);
+    Frames(0.2f);
+    EXPECT_GT(cloth->steps(), steps);
+    EXPECT_FALSE(cloth->resting());
+    EXPECT_NE(cloth->mesh()->vertices.back().position, corner) << "the hit swings the sheet";
 }
 
 TEST_F(ClothTest, ADisabledClothDoesNotStepAndAStepAllocatesNothing) {
