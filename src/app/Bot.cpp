@@ -112,10 +112,14 @@ constexpr std::string_view kOnwards[] = {kAdCloseButton, "TakeWeaponButton", "Re
 constexpr int kMultiClaimTries = 1;
 
 Button* FindActiveButton(World& world, std::string_view name) {
-    GameObject* go = world.Find(name);
-    if (!go) return nullptr;
-    Button* b = go->GetComponent<Button>();
-    return b && b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
+    // The world keeps its buttons in a list by type: a walk over a few dozen of them, where a
+    // search by name would compare against every object of the scene.
+    static std::vector<Button*> buttons;
+    buttons.clear();
+    world.FindObjectsOfType(buttons);
+    for (Button* b : buttons)
+        if (b->gameObject()->name == name) return b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
+    return nullptr;
 }
 
 void TapOn(Button* b, RawInput& raw) {
