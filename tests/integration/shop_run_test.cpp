@@ -1,5 +1,6 @@
-// The shop through the real binary: a finger script buys a gun, a skin and an upgrade, the next
-// scene starts with that gun and the saved keys say so, nothing is paid twice; a saved
+// The shop through the real binary: a finger script swipes to the second page of guns, unlocks
+// one with videos and buys another, buys a skin, an accessory and an upgrade; the next scene
+// starts with them and the saved keys say so, nothing is paid twice; a saved
 // selection naming nothing owned starts on the first gun with one log line; the shopping bot
 // spends its coins and still plays; in chest mode the bot bursts the chest on the track and
 // still wins, and without it there is no chest.
@@ -56,26 +57,36 @@ protected:
     const fs::path& dir = folder.path();
 };
 
-TEST_F(ShopRun, BoughtGunAndSkinArmTheNextSceneAndEachIsPaidOnce) {
+TEST_F(ShopRun, WhatTheFingerBuysArmsTheNextSceneAndEachIsPaidOnce) {
     const std::string script = TestPaths::Sources() + "/integration/fixtures/shop_buy.txt";
-    Outcome r = Play(std::string(kPlayed) + "--store-set Coin=3000 --store-set Level=2 --seconds 13 --input " + script);
+    Outcome r = Play(std::string(kPlayed) + "--store-set Coin=5000 --store-set Level=8 --ads finish --seconds 18 --input " +
+                     script);
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_TRUE(r.store.isObject());
-    // The gun: shop weapon 1 (the SMG), owned and selected; the scene after the shop starts on it.
-    EXPECT_EQ(r.store["1open"].asInt(), 1);
-    EXPECT_EQ(r.store["smg1Unlock"].asInt(), 1);
-    EXPECT_EQ(r.store["SelectedWeaponLevel"].asInt(), 2);
-    EXPECT_EQ(r.store["playerWeapon"].asInt(), 1);
-    EXPECT_EQ(r.exit["weapon_tier"].asInt(), 2);
-    // The skin: Desert (index 1).
+    // Page two: the Hunter (shop weapon 8) for three videos, each counted once.
+    EXPECT_EQ(r.store["rifle4Reward"].asInt(), 3);
+    EXPECT_EQ(r.store["rifle4Unlock"].asInt(), 1);
+    EXPECT_EQ(r.store["8open"].asInt(), 1);
+    EXPECT_EQ(r.store["weaponUpgradeCount"].asInt(), 3);
+    // The Falcon (shop weapon 9) for coins, then selected: the scene after the shop starts on it.
+    EXPECT_EQ(r.store["rifle7Unlock"].asInt(), 1);
+    EXPECT_EQ(r.store["9open"].asInt(), 1);
+    EXPECT_EQ(r.store["playerWeapon"].asInt(), 1) << "only the coin purchase counts a weapon owned";
+    EXPECT_EQ(r.store["SelectedWeaponLevel"].asInt(), 10);
+    EXPECT_EQ(r.exit["weapon_tier"].asInt(), 10);
+    // The Desert skin and the Scope, worn in that scene.
     EXPECT_EQ(r.store["DesertUnlock"].asInt(), 1);
     EXPECT_EQ(r.store["SelectedSkin"].asInt(), 1);
-    // The upgrade.
+    EXPECT_EQ(r.store["ScopeUnlock"].asInt(), 1);
+    EXPECT_EQ(r.store["SelectedAcc"].asInt(), 1);
+    EXPECT_GE(Count(r.log, "acmak istiyor"), 1) << "the scope shows on the gun";
+    EXPECT_EQ(Count(r.log, "is not owned"), 0) << r.log;
+    // The upgrade in that scene.
     EXPECT_EQ(r.store["RateCount"].asInt(), 1);
     EXPECT_EQ(r.store["RatePrice"].asInt(), 200);
-    // 550 for the gun, 600 for the skin, 100 for the upgrade; the second taps on the buy
-    // buttons paid nothing.
-    EXPECT_EQ(r.store["Coin"].asInt(), 3000 - 550 - 600 - 100);
+    // 2550 for the gun, 600 for the skin, 400 for the scope, 100 for the upgrade: the second
+    // taps on the buy buttons paid nothing.
+    EXPECT_EQ(r.store["Coin"].asInt(), 5000 - 2550 - 600 - 400 - 100);
     EXPECT_EQ(r.levelEnds, 0) << "leaving the shop restarts the level; nothing was played";
 }
 
