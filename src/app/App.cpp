@@ -100,11 +100,9 @@ int Run(const Options& optIn) {
         Log::Write("no window could be opened; running headless");
         o.headless = true;
     }
-    if (o.headless && !o.screenshot.empty() && !gfx.OpenOffscreen(o.width, o.height)) {
-        std::fprintf(stderr, "no offscreen rendering context on this machine; the screenshot '%s' cannot be taken\n",
-                     o.screenshot.c_str());
-        return 1;
-    }
+    // A headless screenshot's surface is made while the game boots and plays up to it.
+    const bool offscreen = o.headless && !o.screenshot.empty();
+    if (offscreen) gfx.StartOffscreen(o.width, o.height);
     if (gfx.width() > 0) {
         o.width = gfx.width();
         o.height = gfx.height();
@@ -167,6 +165,11 @@ int Run(const Options& optIn) {
 
         if (!screenshotDone && Time::time + 1e-9 >= o.screenshotAt) {
             screenshotDone = true;
+            if (offscreen && !gfx.FinishOffscreen()) {
+                std::fprintf(stderr, "no offscreen rendering context on this machine; the screenshot '%s' cannot be taken\n",
+                             o.screenshot.c_str());
+                return 1;
+            }
             if (gfx.SaveScreenshot(world, o.screenshot, o.headless)) {
                 JsonValue line = JsonValue::Object();
                 line.Set("event", JsonValue::String("screenshot"));

@@ -117,7 +117,9 @@ std::unique_ptr<GlContext> GlContext::CreateWindow(int width, int height, const 
     return ctx;
 }
 
-std::unique_ptr<GlContext> GlContext::CreateHeadless(int width, int height) {
+// Makes a headless context current on the calling thread and builds its framebuffer; null with
+// the reason in `error` when the machine has no way to render offscreen.
+std::unique_ptr<GlContext> GlContext::MakeHeadless(int width, int height, std::string& error) {
     // Mesa picks the surfaceless platform for EGL_DEFAULT_DISPLAY with this set; the explicit
     // platform display below does not depend on it but older loaders do.
     setenv("EGL_PLATFORM", "surfaceless", 0);
@@ -132,11 +134,11 @@ std::unique_ptr<GlContext> GlContext::CreateHeadless(int width, int height) {
     if (dpy == EGL_NO_DISPLAY) dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     EGLint major = 0, minor = 0;
     if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, &major, &minor)) {
-        Log::Write("GlContext: no EGL device for headless rendering");
+        error = "GlContext: no EGL device for headless rendering";
         return nullptr;
     }
     if (!HasExtension(eglQueryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
-        Log::Write("GlContext: the EGL device cannot render without a surface");
+        error = "GlContext: the EGL device cannot render without a surface";
         eglTerminate(dpy);
         return nullptr;
     }
@@ -165,12 +167,12 @@ std::unique_ptr<GlContext> GlContext::CreateHeadless(int width, int height) {
         if (ctxHandle != EGL_NO_CONTEXT) break;
     }
     if (ctxHandle == EGL_NO_CONTEXT) {
-        Log::Write("GlContext: the EGL device offers neither OpenGL 3.3 core nor GLES 3");
+        error = "GlContext: the EGL device offers neither OpenGL 3.3 core nor GLES 3";
         eglTerminate(dpy);
         return nullptr;
     }
     if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctxHandle)) {
-        Log::Write("GlContext: cannot make the headless EGL context current");
+        error = "GlContext: cannot make the headless EGL context current";
         eglDestroyContext(dpy, ctxHandle);
         eglTerminate(dpy);
         return nullptr;
@@ -180,12 +182,38 @@ std::unique_ptr<GlContext> GlContext::CreateHeadless(int width, int height) {
     ctx->impl_->display = dpy;
     ctx->impl_->context = ctxHandle;
     if (!ctx->impl_->MakeOffscreenTarget(width, height)) {
-        Log::Write("GlContext: the headless framebuffer is incomplete");
+        error = "GlContext: the headless framebuffer is incomplete";
+        return nullptr;
+    }
+    return ctx;
+}
+
+std::unique_ptr<GlContext> GlContext::CreateHeadless(int width, int height) {
+    std::string error;
+    std::unique_ptr<GlContext> ctx = MakeHeadless(width, height, error);
+    if (!ctx) {
+        Log::Write(error);
         return nullptr;
     }
     ++g_generation;
     g_current = ctx.get();
     return ctx;
+}
+
+std::unique_ptr<GlContext> GlContext::CreateHeadlessForHandOver(int width, int height, std::string& error) {
+    std::unique_ptr<GlContext> ctx = MakeHeadless(width, height, error);
+    if (ctx) {
+        glFlush();
+        eglMakeCurrent(ctx->impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    return ctx;
+}
+
+bool GlContext::TakeOver() {
+    if (!impl_->headless || !eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context)) return false;
+    ++g_generation;
+    g_current = this;
+    return true;
 }
 
 bool GlContext::headless() const { return impl_->headless; }

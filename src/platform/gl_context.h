@@ -28,6 +28,13 @@ class GlContext {
 public:
     static std::unique_ptr<GlContext> CreateWindow(int width, int height, const char* title, bool resizable);
     static std::unique_ptr<GlContext> CreateHeadless(int width, int height);
+    // A headless context made on one thread for another: it is current nowhere when this
+    // returns, and not yet current(); the thread that draws calls TakeOver. Null, with the
+    // reason in `error` (nothing is logged from here), when none can be made.
+    static std::unique_ptr<GlContext> CreateHeadlessForHandOver(int width, int height, std::string& error);
+    // Makes a context from CreateHeadlessForHandOver current on the calling thread, as the live
+    // context of a new generation.
+    bool TakeOver();
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
@@ -59,6 +66,7 @@ public:
 
 private:
     GlContext();
+    static std::unique_ptr<GlContext> MakeHeadless(int width, int height, std::string& error);
     std::unique_ptr<Impl> impl_;
 };
 

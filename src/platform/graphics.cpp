@@ -3,6 +3,8 @@
 #include <GLFW/glfw3.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/gl_context.h"
 #include "platform/log.h"
@@ -16,6 +18,10 @@ namespace eng {
 struct Graphics::Impl {
     std::unique_ptr<GlContext> context;
     std::unique_ptr<Renderer> renderer;
+    // StartOffscreen's thread and what it made.
+    std::thread opener;
+    std::unique_ptr<GlContext> opened;
+    std::string openError;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
     // Window input gathered by the GLFW callbacks since the last frame.
@@ -90,6 +96,7 @@ Graphics::Graphics() : impl_(std::make_unique<Impl>()) {}
 
 Graphics::~Graphics() {
     if (g_windowOwner == impl_.get()) g_windowOwner = nullptr;
+    if (impl_->opener.joinable()) impl_->opener.join();
     impl_->renderer.reset();
     impl_->context.reset();
 }
@@ -110,6 +117,34 @@ bool Graphics::OpenWindow(int width, int height) {
 bool Graphics::OpenOffscreen(int width, int height) {
     impl_->context = GlContext::CreateHeadless(width, height);
     if (!impl_->context) return false;
+    impl_->InstallHooks();
+    return true;
+}
+
+void Graphics::StartOffscreen(int width, int height) {
+    if (impl_->context || impl_->opener.joinable()) return;
+    // The thread reads the environment only: what it would set is set here, before it starts.
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    Impl* impl = impl_.get();
+    impl->opener = std::thread([impl, width, height] {
+        impl->opened = GlContext::CreateHeadlessForHandOver(width, height, impl->openError);
+    });
+}
+
+bool Graphics::FinishOffscreen() {
+    if (impl_->context) return true;
+    if (!impl_->opener.joinable()) return false;
+    impl_->opener.join();
+    if (!impl_->opened) {
+        Log::Write(impl_->openError);
+        return false;
+    }
+    if (!impl_->opened->TakeOver()) {
+        Log::Write("GlContext: cannot make the headless EGL context current");
+        impl_->opened.reset();
+        return false;
+    }
+    impl_->context = std::move(impl_->opened);
     impl_->InstallHooks();
     return true;
 }

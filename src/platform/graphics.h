@@ -19,6 +19,12 @@ public:
 
     bool OpenWindow(int width, int height);     // false when no display is available
     bool OpenOffscreen(int width, int height);  // EGL without a display server
+    // The same offscreen surface made on another thread while the game boots, since the graphics
+    // driver's start-up is the biggest part of a cold start and the boot draws nothing:
+    // StartOffscreen begins it, FinishOffscreen waits for it and makes it this thread's (false,
+    // with the reason logged, when the machine has none). Nothing may draw in between.
+    void StartOffscreen(int width, int height);
+    bool FinishOffscreen();
     bool active() const;
     int width() const;   // framebuffer size, 0 without a context
     int height() const;

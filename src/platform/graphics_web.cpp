@@ -177,6 +177,8 @@ bool Graphics::OpenWindow(int width, int height) {
 }
 
 bool Graphics::OpenOffscreen(int, int) { return false; }
+void Graphics::StartOffscreen(int, int) {}
+bool Graphics::FinishOffscreen() { return false; }
 
 bool Graphics::active() const { return impl_->context != nullptr; }
 int Graphics::width() const { return impl_->context ? impl_->context->framebufferSize().width : 0; }

@@ -158,6 +158,18 @@ TEST_F(BinaryTest, CheckContentListsEveryErrorAndFailsOnAny) {
         << bad.err;
 }
 
+// The offscreen surface is made while the game boots; a machine without one still gets the
+// message and a failed run, and no picture.
+TEST_F(BinaryTest, ScreenshotWithoutAGraphicsDeviceFailsWithAMessage) {
+    const fs::path shot = dir / "shot.png";
+    BinaryRun r = RunBinary("--data-dir " + (dir / "data").string() + " --headless --quiet --screenshot " +
+                                shot.string() + " --at 0.5",
+                            dir / "stderr.txt", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json ");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("no offscreen rendering context on this machine"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 TEST_F(BinaryTest, HeadlessScreenshotIsAPortraitPng) {
     const fs::path shot = dir / "shot.png";
     BinaryRun r = Run("--headless --quiet --screenshot " + shot.string() + " --at 1");
