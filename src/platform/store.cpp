@@ -265,6 +265,9 @@ struct ProgressStore::Impl {
     bool clearAll = false;          // DeleteAll since the last commit
     Stats stats;
     bool failureLogged = false;
+    // stats.transactions when the good copy was last written by this process (-1: not yet): a
+    // checkpoint with nothing written since has nothing new to copy.
+    int64_t transactionsInGoodCopy = -1;
 
     // SQLite connection and the statements a commit needs (empty for memory stores).
     DbPtr db;
@@ -431,8 +434,10 @@ std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path) 
     if (!Exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER, fval REAL)"))
         return inMemory(sqlite3_errmsg(db));
     if (!impl->PrepareStatements() || !impl->Load()) return inMemory(sqlite3_errmsg(db));
-    if (WriteGoodCopy(db, path)) ++impl->stats.checkpoints;
-    else Log::Info("progress store: could not write the integrity copy '", path, ".good'");
+    if (WriteGoodCopy(db, path)) {
+        ++impl->stats.checkpoints;
+        impl->transactionsInGoodCopy = 0;
+    } else Log::Info("progress store: could not write the integrity copy '", path, ".good'");
     return std::unique_ptr<ProgressStore>(new ProgressStore(std::move(impl)));
 }
 
@@ -516,12 +521,16 @@ bool ProgressStore::Checkpoint() {
         return false;
     };
     if (dirty()) return refuse("the latest changes could not be saved");
+    // Nothing written since this session's last copy: the copy holds exactly what the file does
+    // (a clean exit right after a checkpoint, or after a start that changed nothing).
+    if (m.transactionsInGoodCopy == static_cast<int64_t>(m.stats.transactions)) return true;
     std::string result;
     if (QueryOne(m.db.get(), "PRAGMA integrity_check", &result) != SQLITE_OK)
         return refuse(std::string("the integrity check could not run: ") + sqlite3_errmsg(m.db.get()));
     if (result != "ok") return refuse("the database fails its integrity check: " + result);
     if (!WriteGoodCopy(m.db.get(), m.path)) return refuse("the copy could not be written");
     ++m.stats.checkpoints;
+    m.transactionsInGoodCopy = static_cast<int64_t>(m.stats.transactions);
     return true;
 }
 

@@ -311,6 +311,27 @@ TEST_F(StoreFileTest, CheckpointKeepsTheGoodCopyCurrent) {
     EXPECT_FLOAT_EQ(s->GetFloat("FireRate"), 4.1f);
 }
 
+// A checkpoint with nothing written since the session's last good copy (a clean exit right
+// after a start that changed nothing) leaves the copy as it is; any commit makes the next one copy.
+TEST_F(StoreFileTest, CheckpointWithNothingNewWritesNoCopy) {
+    auto s = ProgressStore::OpenFile(path_);
+    ASSERT_EQ(s->stats().checkpoints, 1u) << "the copy at open";
+    EXPECT_TRUE(s->Checkpoint());
+    EXPECT_EQ(s->stats().checkpoints, 1u);
+    s->SetInt("Level", 6);
+    EXPECT_TRUE(s->Checkpoint());
+    EXPECT_EQ(s->stats().checkpoints, 2u);
+    EXPECT_TRUE(s->Checkpoint());
+    EXPECT_EQ(s->stats().checkpoints, 2u);
+    s->SetInt("Level", 7);
+    s->Commit();
+    EXPECT_TRUE(s->Checkpoint());
+    EXPECT_EQ(s->stats().checkpoints, 3u);
+    s.reset();
+    auto again = ProgressStore::OpenFile(path_ + ".good");
+    EXPECT_EQ(again->GetInt("Level"), 7) << "the copy holds the last commit";
+}
+
 TEST_F(StoreFileTest, DamagedGoodCopyIsNotUsed) {
     WriteManyKeys(10);
     for (const std::string& p : {path_, path_ + ".good"}) {
