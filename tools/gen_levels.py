@@ -354,10 +354,11 @@ LEVELS = [
         ("gate", 42, 2.3), ("gate", 42, -2.3),
         ("gate", 56, 0),
         ("wallpair", 76, 0),
-        ("gate", 92, -2.3), ("barrier", 92, 2.3),
+        # No road block just before the first barrel: the camera passes it as the barrel goes up.
+        ("gate", 92, -1.2),
         ("barrel", 106, L(0)), ("guard", 109, L(0)), ("stand", 109, L(-5), {"knife": True}), ("stand", 110, L(4)),
         ("barrel", 156, L(-2)), ("helmet", 159, L(-2)), ("armor", 159, L(2), {"fire": False}),
-        ("crate", 172, 0),
+        ("crate", 172, -2.3), ("barrier", 172, 2.3),
         ("wallpair", 190, 0),
         ("barrel", 204, L(3)), ("guard", 207, L(3)), ("patrol", 208, 0, {"span": 2.5}),
         ("gate", 222, 0),
@@ -371,7 +372,8 @@ LEVELS = [
      "finish": 278.0, "track": [
         # A sentry on the road's first metres: the soldier, whose gun does not fire before his
         # second weapon step, runs into him and finishes him with the knife.
-        ("stand", 10.5, 0, {"knife": True}), ("gate", 14, 0),
+        # He stands a little left of the middle, where the knife in the soldier's left fist meets him.
+        ("stand", 10.5, -0.8, {"knife": True, "knife_width": 2.6}), ("gate", 14, 0),
         ("gate", 28, -2.3), ("barrier", 28, 2.3),
         ("gate", 42, 2.3), ("gate", 42, -2.3),
         ("guard", 57, L(0)), ("stand", 59, L(5)),
@@ -567,6 +569,15 @@ FEVER_SPARKS = {
     "rateOverTime": 70, "shape": "Sphere", "shapeRadius": 0.45, "sizeOverLifetime": [1.0, 0.1],
     "colorOverLifetimeStart": "#ffffffff", "colorOverLifetimeEnd": "#ff500000", "randomSeed": 31,
 }
+# And a blaze round his shoulders and gun arm, which the camera behind him sees past his back:
+# large, soft flakes rising off him while the fever lasts.
+FEVER_AURA = {
+    "duration": 1.0, "looping": True, "playOnAwake": False, "startLifetime": [0.35, 0.7],
+    "startSpeed": [0.3, 1.0], "startSize": [0.2, 0.42], "startColor": "#fffbd6", "startColor2": "#ffd84a",
+    "randomStartColor": True, "gravityModifier": -0.9, "simulationSpace": "World", "maxParticles": 70,
+    "rateOverTime": 55, "shape": "Sphere", "shapeRadius": 0.55, "sizeOverLifetime": [1.0, 0.2],
+    "colorOverLifetimeStart": "#ffffffff", "colorOverLifetimeEnd": "#ff6a0000", "randomSeed": 43,
+}
 
 
 def require_resource(path, made_by):
@@ -699,7 +710,7 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
     # The sky list: a lift's ride shows its fourth entry.
     fields["skybox"] = ["Sky_Day", "Sky_Desert", "Sky_Golden", "Sky_Sunset"]
     fields["_fearColor"] = FEVER_TINT
-    fields["_fearParticleArray"] = [ref(ids["feverSparks"])]
+    fields["_fearParticleArray"] = [ref(ids["feverSparks"]), ref(ids["feverAura"])]
     for k, stem in enumerate(FEVER_STEMS):
         gun = tiers[k + 3][0]
         fields["_%sMeshArray" % stem] = [ref(rig, "%s/Body/FeverGlow" % gun)]
@@ -719,6 +730,8 @@ def soldier(ids, camera_ctrl_id, weapon_id, pc_id):
         obj("FailBlast", id=ids["failBlast"], pos=(0, 1.0, 1.0), components=[comp("ParticleSystem", FAIL_BLAST)]),
         obj("FeverSparks", id=ids["feverSparks"], pos=(0.35, 1.45, 1.0), components=[
             comp("ParticleSystem", FEVER_SPARKS)]),
+        obj("FeverAura", id=ids["feverAura"], pos=(0.15, 1.35, 0.2), components=[
+            comp("ParticleSystem", FEVER_AURA)]),
         obj("WinConfettiL", id=ids["confettiL"], pos=(-1.6, 3.2, 2.5), rot=(-90, 0, 0), components=[
             comp("ParticleSystem", dict(WIN_CONFETTI, randomSeed=23))]),
         obj("WinConfettiR", id=ids["confettiR"], pos=(1.6, 3.2, 2.5), rot=(-90, 0, 0), components=[
@@ -746,7 +759,7 @@ def level_base_prefab():
              "dayObj", "dayText", "weaponBar", "crosshair", "fear", "coinBar", "coinText", "shopButton", "adBoost",
              "shopPanel", "firstUI", "secondUI", "firstWin", "secondWin", "firstLose", "secondLose", "normalClaim",
              "dynamicClaim", "winUI", "failUI", "noAd", "cover", "normalMode", "chestMode", "rig", "mainFire",
-             "postProcess", "failBlast", "confettiL", "confettiR", "feverSparks", "shopPreview", "feverHand"]
+             "postProcess", "failBlast", "confettiL", "confettiR", "feverSparks", "feverAura", "shopPreview", "feverHand"]
     i = {n: ids() for n in names}
     pc_id, weapon_id, cam_ctrl_id = ids(), ids(), ids()
     c = CAMERA
@@ -1262,7 +1275,7 @@ def enemy_node(kind, z, x, opts):
         ahead = opts.get("knife_ahead", KNIFE_AHEAD)
         n["children"] = n.get("children", []) + [obj("KnifeVolume", pos=(0, 1.0, ahead), tag="KnifeTrigger",
                                                      layer="Trigger", components=[
-            comp("BoxCollider", {"isTrigger": True, "size": [1.8, 2.0, 0.6]}),
+            comp("BoxCollider", {"isTrigger": True, "size": [opts.get("knife_width", 1.8), 2.0, 0.6]}),
             comp("KnifeTrigger"),
         ])]
     return [n]

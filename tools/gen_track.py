@@ -590,12 +590,14 @@ def barrel_prefab():
     ids = Ids(1)
     root_id, blast_id = ids(), ids()
     blast = obj("Blast", id=blast_id, pos=(0, BARREL_LIFT + 0.8, 0), active=False, components=[particles({
-        "duration": 0.8, "startLifetime": [0.4, 1.0], "startSpeed": [3, 10], "startSize": [0.5, 1.4],
+        # Large: the soldier's fire sets a barrel off from up to 40 units away, and the fireball
+        # has to read from there.
+        "duration": 0.8, "startLifetime": [0.45, 1.1], "startSpeed": [4, 13], "startSize": [1.0, 2.6],
         "startColor": "#ffd23f", "startColor2": "#ff4a1a", "randomStartColor": True, "gravityModifier": -0.25,
-        "maxParticles": 120, "bursts": [[0, 90]], "shape": "Sphere", "shapeRadius": 0.6,
+        "maxParticles": 140, "bursts": [[0, 110]], "shape": "Sphere", "shapeRadius": 0.8,
         "sizeOverLifetime": [1.0, 0.25], "colorOverLifetimeEnd": "#3a3a3a00", "randomSeed": 83,
     })], children=[obj("Smoke", components=[particles({
-        "duration": 1.2, "startLifetime": [1.0, 1.8], "startSpeed": [0.8, 2.5], "startSize": [0.9, 1.8],
+        "duration": 1.2, "startLifetime": [1.0, 1.8], "startSpeed": [0.8, 2.5], "startSize": [1.4, 2.8],
         "startColor": "#5a5550", "startColor2": "#8a847c", "randomStartColor": True, "gravityModifier": -0.1,
         "maxParticles": 40, "bursts": [[0.05, 30]], "shape": "Sphere", "shapeRadius": 0.8,
         "sizeOverLifetime": [0.6, 1.4], "colorOverLifetimeStart": "#ffffffc0", "randomSeed": 89,
@@ -604,8 +606,8 @@ def barrel_prefab():
     # level at 1.5 above the road, over a barrel standing on the ground).
     root = obj("Barrel", id=root_id, tag="Barrel", layer="Obstacle", components=[
         comp("CapsuleCollider", {"radius": 0.42, "height": 1.3, "center": [0, BARREL_LIFT + 0.6, 0]}),
-        comp("Barrel", {"_bombParticle": ref(blast_id), "_powerMin": 6, "_powerMax": 12,
-                        "_radius": BARREL_RADIUS, "_upForceMin": 1.0, "_upForceMax": 2.5}),
+        comp("Barrel", {"_bombParticle": ref(blast_id), "_powerMin": 8, "_powerMax": 14,
+                        "_radius": BARREL_RADIUS, "_upForceMin": 1.5, "_upForceMax": 3.0}),
     ], children=[model_node("supply_crate", name="Stand", scale=(1.0, BARREL_LIFT / 0.9, 1.0)),
                  model_node("track/barrel", name="Mesh", pos=(0, BARREL_LIFT, 0)), blast])
     return {"root": root}
