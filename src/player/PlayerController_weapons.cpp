@@ -22,6 +22,7 @@
 #include "player/PlayerController.h"
 #include "player/WeaponItemController.h"
 #include "player/WeaponManager.h"
+#include "shop/GunSkin.h"
 #include "shop/ShopSelection.h"
 #include "shop/SkinButton.h"
 #include "ui/UIManager.h"
@@ -89,24 +90,6 @@ std::shared_ptr<Texture> SkinTexture(const Button* button, int index) {
 
 void SetMainTexture(MeshRenderer* renderer, const std::shared_ptr<Texture>& texture) {
     if (renderer && texture) renderer->material()->mainTexture = texture;
-}
-
-// A skin also dresses the gun itself (the tier root's Body, child 0), not only its attachments:
-// every lit part but the fever glow shell, the accessories (their own colours) and the sparkle.
-// A part gets its own material the first time, at the soldier's start; later calls with the
-// same skin (after fever mode) only set the texture again.
-void DressGunBody(Transform* node, const std::shared_ptr<Texture>& texture) {
-    for (int i = 0; i < node->childCount(); ++i) {
-        Transform* child = node->GetChild(i);
-        const std::string& name = child->gameObject()->name;
-        if (name == "FeverGlow" || name == "Accessories" || name == "Sparkle") continue;
-        if (auto* r = child->gameObject()->GetComponent<MeshRenderer>()) {
-            const auto& shared = r->sharedMaterial;
-            if (shared && shared->shader == Material::Shader::Lit && shared->mainTexture != texture)
-                r->material()->mainTexture = texture;
-        }
-        DressGunBody(child, texture);
-    }
 }
 
 MeshRenderer* FeverRenderer(GameObject* fever) {
@@ -218,7 +201,11 @@ void PlayerController::AdjustWeaponMaterial(int skin) {
             if (!texture) continue;
             for (int i = 1; i < root->childCount(); ++i)
                 SetMainTexture(root->GetChild(i)->gameObject()->GetComponent<MeshRenderer>(), texture);
-            if (root->childCount() > 0) DressGunBody(root->GetChild(0), texture);
+            // The gun itself too (the Body, child 0), not only its attachments: its own
+            // materials are made here at the soldier's start; later calls with the same skin
+            // (after fever mode) only set them again.
+            if (root->childCount() > 0)
+                Shop::ForEachSkinnedPart(root->GetChild(0), [&texture](MeshRenderer& r) { Shop::Dress(r, texture); });
         }
     }
     // The fever weapons always wear the saved skin.

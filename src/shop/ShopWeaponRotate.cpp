@@ -1,5 +1,7 @@
 #include "shop/ShopWeaponRotate.h"
 
+#include "shop/GunSkin.h"
+
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -23,10 +25,17 @@ Vector3 ViewportPointer() {
 
 void ShopWeaponRotate::Awake() {
     _transform = transform();
-    if (_meshArray.empty()) {
-        std::vector<MeshRenderer*> found;
-        gameObject()->GetComponentsInChildren<MeshRenderer>(found, true);
-        for (MeshRenderer* m : found) _meshArray.emplace_back(m);
+    Collect();
+}
+
+void ShopWeaponRotate::Collect() {
+    if (collected_) return;
+    collected_ = true;
+    if (_meshArray.empty())
+        Shop::ForEachSkinnedPart(transform(), [this](MeshRenderer& r) { _meshArray.emplace_back(&r); });
+    for (const auto& m : _meshArray) {
+        const auto& shared = m ? m->sharedMaterial : nullptr;
+        own_.push_back(shared ? Look{shared->mainTexture, shared->color} : Look{nullptr, Color::white()});
     }
 }
 
@@ -57,9 +66,18 @@ void ShopWeaponRotate::Update() {
 }
 
 void ShopWeaponRotate::ChangeWeaponSprite(const std::shared_ptr<Texture>& texture) {
-    if (!texture) return;
-    for (const auto& m : _meshArray)
-        if (m) m->material()->mainTexture = texture;
+    Collect();  // the tab may dress a preview gun before it was first shown
+    for (size_t i = 0; i < _meshArray.size(); ++i) {
+        MeshRenderer* m = _meshArray[i].get();
+        if (!m || !m->sharedMaterial) continue;
+        if (texture) {
+            Shop::Dress(*m, texture);
+        } else if (m->sharedMaterial->mainTexture != own_[i].texture || m->sharedMaterial->color != own_[i].color) {
+            const auto& mat = m->material();
+            mat->mainTexture = own_[i].texture;
+            mat->color = own_[i].color;
+        }
+    }
 }
 
 void ShopWeaponRotate::OpenAcces(int temp) {

@@ -32,9 +32,20 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Dresses the gun in a skin's texture; none puts its own look back.
     void ChangeWeaponSprite(const std::shared_ptr<eng::Texture>& texture);
     // 5 means no accessory.
     void OpenAcces(int temp);
+
+private:
+    // _meshArray (the parts a skin dresses, unless the scene names them) and their own look.
+    void Collect();
+    struct Look {
+        std::shared_ptr<eng::Texture> texture;
+        eng::Color color;
+    };
+    std::vector<Look> own_;
+    bool collected_ = false;
 };
 
 }  // namespace Tolvane::UI

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "shop/ShopWeaponRotate.h"
 #include "shop/SkinButton.h"
 #include "shop/WeaponButton.h"
 #include "shop/WeaponGroup.h"
@@ -51,12 +52,12 @@ void SkinGroup::AdjustSkinWeapon() {
     if (!skin || !weapons || !weapons->_selected3DWeapon || !weapons->_selectedWeaponButton) return;
     // Shop weapon k is the soldier's tier k + 4 (the first tiers are not sold).
     const int tier = weapons->_selectedWeaponButton->_itemCount + 4;
-    if (tier < 0 || tier >= static_cast<int>(skin->_weaponTextures.size())) return;
-    const std::shared_ptr<Texture>& texture = skin->_weaponTextures[static_cast<size_t>(tier)];
-    if (!texture) return;
-    std::vector<MeshRenderer*> renderers;
-    weapons->_selected3DWeapon->GetComponentsInChildren<MeshRenderer>(renderers, true);
-    for (MeshRenderer* r : renderers) r->material()->mainTexture = texture;
+    // A skin without textures (the classic look) gives the gun its own look back.
+    std::shared_ptr<Texture> texture;
+    if (tier >= 0 && tier < static_cast<int>(skin->_weaponTextures.size()))
+        texture = skin->_weaponTextures[static_cast<size_t>(tier)];
+    if (auto* preview = weapons->_selected3DWeapon->GetComponent<ShopWeaponRotate>())
+        preview->ChangeWeaponSprite(texture);
 }
 
 }  // namespace Tolvane::UI

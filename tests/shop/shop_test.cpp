@@ -13,6 +13,7 @@
 #include "platform/analytics.h"
 #include "platform/loop.h"
 #include "platform/remote.h"
+#include "platform/render.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "repeating_ads.h"
@@ -21,6 +22,7 @@
 #include "shop/AccessoriesItem.h"
 #include "shop/ShopPages.h"
 #include "shop/ShopSelection.h"
+#include "shop/ShopWeaponRotate.h"
 #include "shop/SkinButton.h"
 #include "shop/SkinGroup.h"
 #include "shop/WeaponButton.h"
@@ -268,6 +270,42 @@ TEST_F(Shop, SkinsAndAccessoriesUnlockAndSelect) {
     EXPECT_EQ(Events("accesory_Scope_currency_purchase"), 1);
     none->Tap();
     EXPECT_EQ(store->GetInt(Keys::SelectedAcc), 6);
+}
+
+// A skin dresses the preview gun's lit parts in its texture as it is (white under it), leaves
+// the accessories and the glow shell alone, and the classic look (no texture) gives the gun its
+// own colours and textures back.
+TEST_F(Shop, ASkinDressesTheGunButNotItsAccessoriesAndTheClassicLookComesBack) {
+    world.BeginBatch();
+    GameObject* gun = GameObject::Create("Gun0", &world);
+    auto part = [&](const char* name, Transform* parent, Color color) {
+        GameObject* go = GameObject::Create(name, &world);
+        go->transform()->SetParent(parent, false);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->sharedMaterial = std::make_shared<Material>();
+        r->sharedMaterial->color = color;
+        return r;
+    };
+    const Color wood(0.6f, 0.4f, 0.2f, 1.0f), lens(0.2f, 0.8f, 1.0f, 1.0f), glow(1.0f, 0.8f, 0.2f, 1.0f);
+    MeshRenderer* body = part("Body", gun->transform(), wood);
+    GameObject* holder = GameObject::Create("Accessories", &world);
+    holder->transform()->SetParent(body->transform(), false);
+    MeshRenderer* scope = part("Scope", holder->transform(), lens);
+    MeshRenderer* shell = part("FeverGlow", body->transform(), glow);
+    auto* preview = gun->AddComponent<Tolvane::UI::ShopWeaponRotate>();
+    world.EndBatch();
+
+    const auto camo = Texture::Checker(4, 4, Color::white(), Color::black());
+    preview->ChangeWeaponSprite(camo);
+    EXPECT_EQ(body->sharedMaterial->mainTexture, camo);
+    EXPECT_EQ(body->sharedMaterial->color, Color::white());
+    EXPECT_EQ(scope->sharedMaterial->mainTexture, nullptr);
+    EXPECT_EQ(scope->sharedMaterial->color, lens);
+    EXPECT_EQ(shell->sharedMaterial->color, glow);
+
+    preview->ChangeWeaponSprite(nullptr);
+    EXPECT_EQ(body->sharedMaterial->mainTexture, nullptr);
+    EXPECT_EQ(body->sharedMaterial->color, wood);
 }
 
 TEST_F(Shop, SavedSelectionsThatNameNothingOwnedFallBackToTheDefault) {
