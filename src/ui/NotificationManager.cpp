@@ -28,8 +28,18 @@ void NotificationManager::OpenNotification() {
         if (GameObject* n = _notifications[static_cast<size_t>(rand)].get()) n->SetActive(false);
         rand = Random::Range(0, count);
     }
-    current = rand;
     if (showing_.size() < _notifications.size()) showing_.resize(_notifications.size());
+    // The words sit on the same spot: the one still up from the last kill goes before the new
+    // one pops, or two of them overlap into an unreadable jumble.
+    if (current != rand && current >= 0 && current < count) {
+        RoutineHandle& previous = showing_[static_cast<size_t>(current)];
+        if (previous.running()) StopRoutine(previous);
+        if (GameObject* n = _notifications[static_cast<size_t>(current)].get()) {
+            Tweens::Kill(n);
+            n->SetActive(false);
+        }
+    }
+    current = rand;
     // The same notification may still be up from an earlier kill: restart its second.
     RoutineHandle& running = showing_[static_cast<size_t>(current)];
     if (running.running()) StopRoutine(running);

@@ -164,7 +164,7 @@ protected:
     }
 };
 
-TEST_F(NotificationTest, NeverShowsTheSameNotificationTwiceInARow) {
+TEST_F(NotificationTest, NeverShowsTheSameNotificationTwiceInARowNorTwoAtOnce) {
     NotificationManager* n = Make(8);
     EXPECT_EQ(NotificationManager::Instance.get(), n);
     int previous = n->current;
@@ -173,7 +173,8 @@ TEST_F(NotificationTest, NeverShowsTheSameNotificationTwiceInARow) {
         EXPECT_NE(n->current, previous) << "call " << i;
         EXPECT_GE(n->current, 0);
         EXPECT_LT(n->current, 8);
-        EXPECT_TRUE(n->_notifications[static_cast<size_t>(n->current)]->activeSelf());
+        // Kills 0.1 s apart: the earlier word leaves before the new one pops, never overlapping it.
+        EXPECT_EQ(Shown(*n), std::vector<int>{n->current}) << "call " << i;
         previous = n->current;
         Run(0.1f);
     }
@@ -207,7 +208,8 @@ TEST_F(NotificationTest, ANotificationShownAgainStaysAFullSecondFromItsLastShow)
     Run(0.3f);
     n->OpenNotification();
     ASSERT_EQ(n->current, a);
-    Run(0.75f);  // 1.35 s after A first showed, 0.75 s after it showed again; B is gone
+    EXPECT_EQ(Shown(*n), std::vector<int>{a});  // B went the moment A came back
+    Run(0.75f);  // 1.35 s after A first showed, 0.75 s after it showed again
     EXPECT_EQ(Shown(*n), std::vector<int>{a});
     EXPECT_GT(n->_notifications[static_cast<size_t>(a)]->GetComponent<CanvasGroup>()->alpha, 0.5f);
     Run(0.35f);
