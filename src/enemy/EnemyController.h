@@ -102,7 +102,10 @@ public:
     static constexpr float kCorpseMinSeconds = 1.0f;     // at least, so every fall is seen
     static constexpr float kCorpseCheckSeconds = 0.25f;
     static constexpr float kCorpseRestSpeed = 0.3f;      // units per second, every bone
-    static constexpr float kCorpseRestSpin = 1.0f;       // radians per second, every bone
+    // Radians per second, every bone. A bone lying on the road can keep jittering about itself
+    // at a few radians per second without going anywhere; a limb that really swings or rolls
+    // moves its centre too, which the speed test sees.
+    static constexpr float kCorpseRestSpin = 8.0f;
     void OnHit(int damage, eng::Vector3 bulletForward) override;
     void ToggleRagdoll(bool state) override;
 

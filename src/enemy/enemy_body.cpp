@@ -112,7 +112,8 @@ void ShotDown(AbstractEnemy& enemy, KillKind kind, eng::Animator* anim, const Bo
 namespace {
 
 bool AtRest(const Bodies& bodies) {
-    constexpr float kSpeed = 0.3f, kSpin = 1.0f;
+    // As EnemyController's corpses: a bone jittering about itself on the road is at rest.
+    constexpr float kSpeed = 0.3f, kSpin = 8.0f;
     for (const eng::Ref<eng::Rigidbody>& r : bodies) {
         const eng::Rigidbody* rb = r.get();
         if (!rb || rb->isKinematic || rb->IsSleeping()) continue;
