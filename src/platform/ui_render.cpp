@@ -179,7 +179,7 @@ bool UISystem::Covers(const UIPass& pass, const UIItem& item) const {
     // Every sample of every pixel: an edge within a thousandth of a pixel of the border counts.
     constexpr float kSlack = 1e-3f;
     return std::min(xa, xb) <= kSlack && std::max(xa, xb) >= static_cast<float>(layoutW_) - kSlack &&
-            std::min(ya, yb) <= kSlack && std::max(ya, yb) >= static_cast<float>(layoutH_) - kSlack;
+           std::min(ya, yb) <= kSlack && std::max(ya, yb) >= static_cast<float>(layoutH_) - kSlack;
 }
 
 UISystem::Cover UISystem::FindCover() const {
