@@ -6,7 +6,10 @@
 // with the render waited for (the offscreen SwapBuffers finishes the frame), so
 //   fps        frames per wall second of the whole frame,
 //   render_fps frames per wall second of the render alone (draw + finish),
-//   draws / draws_max / tris_max  draw calls (mean, worst) and triangles (worst) per frame.
+//   draws / draws_max / tris_max  draw calls (mean, worst) and triangles (worst) per frame;
+//   cpu_ms      CPU time of the whole process per frame (every rasteriser thread included),
+//   main_cpu_ms CPU time of the thread that runs the game and submits the draws, per frame:
+//               both move far less with the machine's load than the wall-clock rates.
 // TOLVANE_BENCH_FRAMES sets the measured frames a level (default 600).
 // The first three seconds of the level (boot, loading panel, tap to play) are not measured.
 // TOLVANE_BENCH_SHOT=dir writes the last measured frame as dir/level<N>_q<Q>.png.
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <ctime>
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
@@ -32,6 +36,12 @@ namespace {
 
 constexpr int kW = 540, kH = 960;
 constexpr int kLevels = 11;
+
+double CpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 void BM_LevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
@@ -79,6 +89,7 @@ void BM_LevelFrame(benchmark::State& state) {
         int drawsMax = 0;
         long long trisMax = 0;
         const auto start = Clock::now();
+        const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         for (auto _ : state) {
             bot.Think(world, s.input());
             s.Step();
@@ -89,6 +100,9 @@ void BM_LevelFrame(benchmark::State& state) {
             trisMax = std::max(trisMax, st.triangles);
         }
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0, mainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+        state.counters["cpu_ms"] = cpu * 1000 / frames;
+        state.counters["main_cpu_ms"] = mainCpu * 1000 / frames;
         if (const char* dir = std::getenv("TOLVANE_BENCH_SHOT"))
             Screenshot::Save(std::string(dir) + "/level" + std::to_string(level + 1) + "_q" +
                                  std::to_string(state.range(1)) + ".png",

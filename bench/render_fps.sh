@@ -3,7 +3,9 @@
 # here) while the autopilot plays:
 #  - offscreen (headless EGL): bench/level_render_bench, the high profile (quality 3, every
 #    effect on) and the low one (6), with the draw calls per frame (mean and worst) and the
-#    worst frame's triangles; FRAMES (default 300) measured frames a level after its first 3 s;
+#    worst frame's triangles, and the CPU time a frame costs (all threads; the game and draw
+#    thread alone), which the machine's load moves far less than the frame rate;
+#    FRAMES (default 300) measured frames a level after its first 3 s;
 #  - in a window under a virtual display (Xvfb), the shipped binary in the high profile: frames
 #    drawn over SECONDS (default 10) of real time a level.
 # LEVELS="0 5" limits both to those scene indices (0 is Level1). Builds build-bench when needed.
@@ -34,7 +36,8 @@ for r in runs:
     profile = "high" if quality == "3" else "low"
     print(f"offscreen {r.get('label', 'level ' + level):8s} {profile:4s}: {r['fps']:6.1f} fps "
           f"(render alone {r['render_fps']:6.1f}), draw calls {r['draws']:.0f} mean / {r['draws_max']:.0f} worst, "
-          f"{r['tris_max'] / 1000:.0f}k triangles worst")
+          f"{r['tris_max'] / 1000:.0f}k triangles worst; CPU per frame {r['cpu_ms']:.1f} ms "
+          f"(game and draw thread {r['main_cpu_ms']:.1f} ms)")
 PY
 
 if ! command -v xvfb-run >/dev/null; then

@@ -23,7 +23,23 @@ void RenderList::AddRenderer(MeshRenderer* r) {
     renderers.push_back(r);
 }
 
+void RenderList::OnSceneUnload() {
+    statics.Clear();
+    staticFrames_ = 0;
+}
+
+void RenderList::PrepareStatics(const World& world) {
+    if (staticScene_ != world.sceneLoadCount()) {
+        staticScene_ = world.sceneLoadCount();
+        staticFrames_ = 0;
+        statics.Clear();
+    }
+    if (staticFrames_ < 3 && ++staticFrames_ == 3) statics.Build(renderers);
+    statics.Validate();
+}
+
 void RenderList::RemoveRenderer(MeshRenderer* r) {
+    if (r->staticChunk_ >= 0) statics.Dissolve(r);
     const int i = r->listIndex_;
     if (i < 0 || i >= static_cast<int>(renderers.size()) || renderers[static_cast<size_t>(i)] != r) return;
     MeshRenderer* last = renderers.back();

@@ -14,7 +14,9 @@
 // Renderer (one per process, created by the app after the GL context): Render() runs in frame
 // phase 8 and draws the main camera's view, in this order:
 //   1. opaque renderers, batched by mesh and material state (one instanced draw per batch, the
-//      material colour travels per instance), batches front to back, culled by bounding sphere;
+//      material colour and emission travel per instance), batches front to back, culled by
+//      bounding sphere; the static scenery merged into a few meshes (RenderList::statics) draws
+//      as one batch per merged mesh;
 //   2. the sky (gradient pass where nothing was drawn) or the camera's solid colour;
 //   3. world hooks (particles), with the scene's depth buffer;
 //   4. blended renderers (Transparent, Additive, or any material with renderQueue >= 2500) back
@@ -47,6 +49,7 @@
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/scene.h"
+#include "platform/static_batch.h"
 
 namespace eng {
 
@@ -61,9 +64,17 @@ public:
     std::vector<Light*> lights;
     std::vector<PostProcessVolume*> volumes;
     uint32_t cameraVersion = 0;  // bumped when a camera is added or removed
+    // The static scenery of the scene, merged on its third rendered frame (static_batch.h);
+    // merged renderers are in `renderers` too, and skipped while their chunk is live.
+    StaticBatch statics;
 
     void AddRenderer(MeshRenderer* r);     // O(1)
-    void RemoveRenderer(MeshRenderer* r);  // O(1); the order of `renderers` is not kept
+    void RemoveRenderer(MeshRenderer* r);  // O(1); the order of `renderers` is not kept; dissolves its chunk
+    // Called by the renderer once a frame before drawing: merges the static scenery when a scene
+    // has been drawn for two frames (so whatever its scripts place at start is in place), then
+    // checks the merged members.
+    void PrepareStatics(const World& world);
+    void OnSceneUnload() override;
 
     template <class T>
     static void Add(std::vector<T*>& list, T* c) {
@@ -79,6 +90,10 @@ public:
                 return;
             }
     }
+
+private:
+    int staticScene_ = -1;  // scene load count the statics belong to
+    int staticFrames_ = 0;  // frames prepared since that scene loaded (counts to 3)
 };
 
 class MeshRenderer : public Component {
@@ -103,10 +118,15 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // True while this renderer is drawn as part of a merged static mesh.
+    bool merged() const { return staticChunk_ >= 0; }
+
 private:
     friend class RenderList;
+    friend class StaticBatch;
     const Material* own_ = nullptr;
     int listIndex_ = -1;
+    int staticChunk_ = -1;  // index of its chunk in the world's StaticBatch, -1 when drawn alone
 };
 
 class SkinnedMeshRenderer : public MeshRenderer, public IBlendShapeTarget {
@@ -200,7 +220,8 @@ public:
     void RemoveWorldHook(int id);
     // Adds the world hook that draws every ParticleSystem (particles.h) of the world: camera-facing
     // quads, or the system's mesh when it is not a billboard; the system's material, or a soft
-    // round unlit alpha-blended one. Returns the hook id.
+    // round unlit alpha-blended one. Systems with the same material (and mesh) share one draw.
+    // Returns the hook id.
     int AddParticleHook();
     // The material particle systems without one are drawn with.
     static std::shared_ptr<Material> DefaultParticleMaterial();

@@ -17,7 +17,8 @@ namespace eng {
 namespace {
 
 // Vertex attributes 0..3 come from the mesh (mesh.cpp); 4..7 are the instance's model matrix
-// columns and 8 its colour.
+// columns, 8 its colour and 9 its emission (so materials that differ only in colour or emission
+// share a draw).
 constexpr GLuint kInstanceAttrib = 4;
 
 // The main program, compiled in variants (see MainVariant): MODE 0 lit, 1 unlit, 2 additive;
@@ -41,12 +42,12 @@ layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform vec4 uUvTransform;
 uniform vec3 uLightDir;       // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uEmission;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraFwd;
 uniform vec2 uFogRange;       // start, 1 / (end - start)
@@ -62,6 +63,9 @@ out mediump vec3 vNormal;
 out mediump vec3 vHalf;
 #endif
 out float vFog;
+#if TEXTURED || (MODE == 0 && SPECULAR)
+flat out mediump vec3 vEmission;
+#endif
 // Soft shoulder above 0.8 so brightly lit colours keep their hue instead of clipping
 // (0.2 * (1 - exp(-5 x)) for the part x above 0.8, as a rational function).
 vec3 Shoulder(vec3 c) {
@@ -81,8 +85,8 @@ void main() {
     vFront = vec4(base.rgb * (uAmbient * 0.85 + lift + uLightColor * max(ndl, 0.0)), base.a);
     vBack = vec4(base.rgb * (uAmbient * 0.85 - lift + uLightColor * max(-ndl, 0.0)), base.a);
 #if !TEXTURED && !SPECULAR
-    vFront.rgb = Shoulder(vFront.rgb) + uEmission;
-    vBack.rgb = Shoulder(vBack.rgb) + uEmission;
+    vFront.rgb = Shoulder(vFront.rgb) + iEmission.rgb;
+    vBack.rgb = Shoulder(vBack.rgb) + iEmission.rgb;
 #endif
 #if SPECULAR
     vNormal = n;
@@ -91,8 +95,11 @@ void main() {
 #else
     vFront = base;
 #if !TEXTURED
-    vFront.rgb += uEmission;
+    vFront.rgb += iEmission.rgb;
 #endif
+#endif
+#if TEXTURED || (MODE == 0 && SPECULAR)
+    vEmission = iEmission.rgb;
 #endif
 #if TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
@@ -120,7 +127,9 @@ uniform highp vec3 uLightColor;
 uniform vec2 uSpecular;       // exponent / 8, strength
 #endif
 in highp float vFog;
-uniform highp vec3 uEmission;
+#if TEXTURED || (MODE == 0 && SPECULAR)
+flat in vec3 vEmission;
+#endif
 uniform vec4 uFogColor;       // a = 1 when fog is on
 out vec4 fragColor;
 vec3 Shoulder(vec3 c) {
@@ -148,9 +157,9 @@ void main() {
     t *= t;
     rgb += uLightColor * (t * uSpecular.y * step(0.0001, dot(n, uLightDir)));
 #endif
-    rgb = Shoulder(rgb) + uEmission;
+    rgb = Shoulder(rgb) + vEmission;
 #elif MODE != 0 && TEXTURED
-    rgb += uEmission;
+    rgb += vEmission;
 #endif
     float f = clamp(vFog, 0.0, 1.0) * uFogColor.a;
 #if MODE == 2
@@ -245,8 +254,9 @@ float VignetteFactor(float u, float v, float intensity, float smoothness, float 
 struct InstanceData {
     float model[16];
     float color[4];
+    float emission[4];
 };
-static_assert(sizeof(InstanceData) == 80);
+static_assert(sizeof(InstanceData) == 96);
 
 GLuint CompileStage(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
@@ -266,10 +276,10 @@ GLuint CompileStage(GLenum type, const char* src, std::string* error) {
 }
 
 // Material state that decides whether two renderers can share one instanced draw; the colour
-// is not part of it (it travels per instance).
+// and the emission are not part of it (they travel per instance).
 bool SameState(const Material& a, const Material& b) {
     return a.shader == b.shader && a.mainTexture == b.mainTexture && a.doubleSided == b.doubleSided &&
-           a.smoothness == b.smoothness && a.emission == b.emission && a.mainTextureScale == b.mainTextureScale &&
+           a.smoothness == b.smoothness && a.mainTextureScale == b.mainTextureScale &&
            a.mainTextureOffset == b.mainTextureOffset && a.queue() == b.queue();
 }
 
@@ -281,20 +291,18 @@ int CompareState(const Material& a, const Material& b) {
     if (int c = cmp(a.mainTexture.get(), b.mainTexture.get())) return c;
     if (int c = cmp(a.doubleSided, b.doubleSided)) return c;
     if (int c = cmp(a.smoothness, b.smoothness)) return c;
-    const float ea[6] = {a.emission.r, a.emission.g, a.emission.b, a.mainTextureScale.x, a.mainTextureScale.y,
-                         a.mainTextureOffset.x};
-    const float eb[6] = {b.emission.r, b.emission.g, b.emission.b, b.mainTextureScale.x, b.mainTextureScale.y,
-                         b.mainTextureOffset.x};
-    for (int i = 0; i < 6; ++i)
+    const float ea[4] = {a.mainTextureScale.x, a.mainTextureScale.y, a.mainTextureOffset.x, a.mainTextureOffset.y};
+    const float eb[4] = {b.mainTextureScale.x, b.mainTextureScale.y, b.mainTextureOffset.x, b.mainTextureOffset.y};
+    for (int i = 0; i < 4; ++i)
         if (int c = cmp(ea[i], eb[i])) return c;
-    if (int c = cmp(a.mainTextureOffset.y, b.mainTextureOffset.y)) return c;
-    return cmp(a.emission.a, b.emission.a);
+    return 0;
 }
 
 struct DrawItem {
     const Mesh* mesh;
     const Material* material;
     const Matrix4* model;
+    const Color* color;  // the instance colour: the material's, white for merged statics
     float depth;
 };
 
@@ -306,12 +314,16 @@ struct Batch {
     float depth;  // nearest (opaque) or farthest (blended) member
 };
 
-void WriteInstance(InstanceData& d, const Matrix4& m, const Color& c) {
+void WriteInstance(InstanceData& d, const Matrix4& m, const Color& c, const Color& emission) {
     std::memcpy(d.model, m.data(), sizeof d.model);
     d.color[0] = c.r;
     d.color[1] = c.g;
     d.color[2] = c.b;
     d.color[3] = c.a;
+    d.emission[0] = emission.r;
+    d.emission[1] = emission.g;
+    d.emission[2] = emission.b;
+    d.emission[3] = 0.0f;
 }
 
 Renderer* g_renderer = nullptr;
@@ -328,7 +340,7 @@ struct Renderer::Impl {
         GLuint prog = 0;
         bool tried = false;
         uint32_t stamp = 0;  // frame uniforms last written for this stamp
-        GLint viewProj, uvTransform, tex, lightDir, lightColor, ambient, emission, specular, cameraPos, cameraFwd,
+        GLint viewProj, uvTransform, tex, lightDir, lightColor, ambient, specular, cameraPos, cameraFwd,
             fogColor, fogRange;
     };
     static constexpr int kMainVariants = 12;
@@ -514,7 +526,29 @@ void Renderer::Impl::EnsureMsaa(int w, int h, int samples) {
 void Renderer::Impl::Collect(World& world, const Vector3& camPos, const Vector3& camFwd, const float planes[6][4]) {
     opaque.clear();
     blended.clear();
-    for (MeshRenderer* r : world.Get<RenderList>().renderers) {
+    // Whatever lies past the fog's end is still drawn: it is the fog colour there, but the sky
+    // behind it is not (the far hills' outlines stand against the sky's gradient).
+    auto visible = [&](const Vector3& c, float radius, float& depth) {
+        depth = Vector3::Dot(c - camPos, camFwd);
+        for (int p = 0; p < 6; ++p)
+            if (planes[p][0] * c.x + planes[p][1] * c.y + planes[p][2] * c.z + planes[p][3] < -radius) return false;
+        return true;
+    };
+    static const Matrix4 identity;
+    static const Color white = Color::white();
+    const RenderList& list = world.Get<RenderList>();
+    for (const StaticBatch::Chunk& ch : list.statics.chunks()) {
+        if (!ch.live) continue;
+        float depth = 0.0f;
+        if (!visible(ch.center, ch.radius, depth)) {
+            stats.culled += ch.members;
+            continue;
+        }
+        stats.visible += ch.members;
+        opaque.push_back({ch.mesh.get(), ch.material.get(), &identity, &white, depth});
+    }
+    for (MeshRenderer* r : list.renderers) {
+        if (r->merged()) continue;
         const Material* mat = r->sharedMaterial.get();
         if (!mat || mat->shader == Material::Shader::Sky || r->destroyed() || r->gameObject()->destroyed()) continue;
         const Mesh* mesh = r->drawMesh();
@@ -525,16 +559,13 @@ void Renderer::Impl::Collect(World& world, const Vector3& camPos, const Vector3&
         for (int col = 0; col < 3; ++col)
             s2 = std::max(s2, m.m[col][0] * m.m[col][0] + m.m[col][1] * m.m[col][1] + m.m[col][2] * m.m[col][2]);
         const float radius = mesh->boundingRadius() * std::sqrt(s2);
-        bool inside = true;
-        for (int p = 0; p < 6 && inside; ++p)
-            inside = planes[p][0] * c.x + planes[p][1] * c.y + planes[p][2] * c.z + planes[p][3] >= -radius;
-        if (!inside) {
+        float depth = 0.0f;
+        if (!visible(c, radius, depth)) {
             ++stats.culled;
             continue;
         }
         ++stats.visible;
-        const float depth = Vector3::Dot(c - camPos, camFwd);
-        (mat->blended() ? blended : opaque).push_back({mesh, mat, &m, depth});
+        (mat->blended() ? blended : opaque).push_back({mesh, mat, &m, &mat->color, depth});
     }
 }
 
@@ -562,7 +593,7 @@ void Renderer::Impl::BuildBatches(std::vector<DrawItem>& items, bool blendedPass
                 items[i].depth};
         for (size_t k = i; k < j; ++k) {
             instances.emplace_back();
-            WriteInstance(instances.back(), *items[k].model, items[k].material->color);
+            WriteInstance(instances.back(), *items[k].model, *items[k].color, items[k].material->emission);
         }
         batches.push_back(b);
         i = j;
@@ -617,7 +648,7 @@ Renderer::Impl::MainProgram* Renderer::Impl::UseMain(int variant) {
             auto U = [&](const char* n) { return glGetUniformLocation(p.prog, n); };
             p.viewProj = U("uViewProj"), p.uvTransform = U("uUvTransform"), p.tex = U("uTex");
             p.lightDir = U("uLightDir"), p.lightColor = U("uLightColor"), p.ambient = U("uAmbient");
-            p.emission = U("uEmission"), p.specular = U("uSpecular"), p.cameraPos = U("uCameraPos");
+            p.specular = U("uSpecular"), p.cameraPos = U("uCameraPos");
             p.cameraFwd = U("uCameraFwd"), p.fogColor = U("uFogColor"), p.fogRange = U("uFogRange");
             glUseProgram(p.prog);
             glUniform1i(p.tex, 0);
@@ -649,7 +680,6 @@ void Renderer::Impl::ApplyMaterial(const Material& m) {
     const int variant = MainVariant(m);
     MainProgram* p = UseMain(variant);
     if (!p) return;
-    glUniform3f(p->emission, m.emission.r, m.emission.g, m.emission.b);
     if (variant & 1) {
         const float exponent = 8.0f + (96.0f - 8.0f) * m.smoothness;
         glUniform2f(p->specular, exponent / 8.0f, m.smoothness * 0.6f);
@@ -687,6 +717,10 @@ void Renderer::Impl::BindInstances(GLuint vbo, size_t firstInstance) {
     glVertexAttribPointer(kInstanceAttrib + 4, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
     glVertexAttribDivisor(kInstanceAttrib + 4, 1);
+    glEnableVertexAttribArray(kInstanceAttrib + 5);
+    glVertexAttribPointer(kInstanceAttrib + 5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
+    glVertexAttribDivisor(kInstanceAttrib + 5, 1);
 }
 
 void Renderer::Impl::DrawSky(const Camera& cam) {
@@ -943,6 +977,7 @@ void Renderer::Render(World& world, int fbWidth, int fbHeight) {
 
     if (cam) {
         I.warnedNoCamera = false;
+        world.Get<RenderList>().PrepareStatics(world);
         const bool shown = drawView(cam, static_cast<float>(fbWidth) / static_cast<float>(fbHeight), false);
         if (shown && q.postProcessing && cam->GetComponent<PostProcessLayer>() &&
             cam->GetComponent<PostProcessLayer>()->isActiveAndEnabled())
@@ -1013,7 +1048,7 @@ void Renderer::DrawMeshInstanced(const Mesh& mesh, const Material& material, con
     I.stream.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         WriteInstance(I.stream[static_cast<size_t>(i)], matrices[i],
-                      colors ? colors[i] * material.color : material.color);
+                      colors ? colors[i] * material.color : material.color, material.emission);
     glBindBuffer(GL_ARRAY_BUFFER, I.streamVbo);
     if (I.stream.size() > I.streamCapacity) I.streamCapacity = std::max(I.stream.size(), I.streamCapacity * 2);
     glBufferData(GL_ARRAY_BUFFER, I.streamCapacity * sizeof(InstanceData), nullptr, GL_STREAM_DRAW);

@@ -33,43 +33,66 @@ std::shared_ptr<Material> Renderer::DefaultParticleMaterial() {
 }
 
 int Renderer::AddParticleHook() {
-    struct Scratch {
+    // Systems that share a material (and mesh) are drawn together: one draw per group. Groups
+    // are slots reused from frame to frame, so their lists keep their storage.
+    struct Group {
+        const Material* material = nullptr;
+        const Mesh* mesh = nullptr;  // null: camera-facing quads
         std::vector<ParticleInstance> quads;
         std::vector<Matrix4> matrices;
         std::vector<Color> colors;
+    };
+    struct Scratch {
+        std::vector<Group> groups;
+        size_t used = 0;
         std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes;
+        Group& Find(const Material* mat, const Mesh* mesh) {
+            for (size_t i = 0; i < used; ++i)
+                if (groups[i].material == mat && groups[i].mesh == mesh) return groups[i];
+            if (used == groups.size()) groups.emplace_back();
+            Group& g = groups[used++];
+            g.material = mat;
+            g.mesh = mesh;
+            g.quads.clear();
+            g.matrices.clear();
+            g.colors.clear();
+            return g;
+        }
     };
     auto scratch = std::make_shared<Scratch>();
-    scratch->quads.reserve(1024);
-    scratch->matrices.reserve(256);
-    scratch->colors.reserve(256);
+    scratch->groups.reserve(32);
     return AddWorldHook([scratch](World& world, RenderContext& ctx) {
         Scratch& s = *scratch;
+        s.used = 0;
         const std::shared_ptr<Material>& fallback = DefaultParticleMaterial();
         Particles::ForEachSystem(world, [&](const ParticleSystem& ps) {
             if (ps.particleCount() == 0) return;
-            const Material& mat = ps.material ? *ps.material : *fallback;
+            const Material* mat = ps.material ? ps.material.get() : fallback.get();
             const bool quad = ps.billboard && (ps.mesh.empty() || ps.mesh == "quad" || ps.mesh == "Quad");
             if (quad) {
-                s.quads.clear();
+                Group& g = s.Find(mat, nullptr);
                 ps.ForEachParticle([&](const Vector3& pos, float size, const Color& c, float rot) {
-                    s.quads.push_back({pos, size, c, rot});
+                    g.quads.push_back({pos, size, c, rot});
                 });
-                ctx.renderer->DrawInstancedQuads(s.quads.data(), static_cast<int>(s.quads.size()), mat);
                 return;
             }
             auto it = s.meshes.find(ps.mesh);
             if (it == s.meshes.end()) it = s.meshes.emplace(ps.mesh, Mesh::Primitive(ps.mesh)).first;
             if (!it->second) return;  // unknown mesh name: logged once by the lookup above
-            s.matrices.clear();
-            s.colors.clear();
+            Group& g = s.Find(mat, it->second.get());
             ps.ForEachParticle([&](const Vector3& pos, float size, const Color& c, float rot) {
-                s.matrices.push_back(Matrix4::TRS(pos, Quaternion::Euler(0, 0, rot), {size, size, size}));
-                s.colors.push_back(c);
+                g.matrices.push_back(Matrix4::TRS(pos, Quaternion::Euler(0, 0, rot), {size, size, size}));
+                g.colors.push_back(c);
             });
-            ctx.renderer->DrawMeshInstanced(*it->second, mat, s.matrices.data(), s.colors.data(),
-                                            static_cast<int>(s.matrices.size()));
         });
+        for (size_t i = 0; i < s.used; ++i) {
+            const Group& g = s.groups[i];
+            if (!g.mesh)
+                ctx.renderer->DrawInstancedQuads(g.quads.data(), static_cast<int>(g.quads.size()), *g.material);
+            else
+                ctx.renderer->DrawMeshInstanced(*g.mesh, *g.material, g.matrices.data(), g.colors.data(),
+                                                static_cast<int>(g.matrices.size()));
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "platform/alloc_counter.h"
 #include "platform/gl_context.h"
@@ -550,6 +551,76 @@ TEST_F(RenderGl, AtlasMipLevelsMatchTheDriversOwn) {
         w /= 2;
     }
     glDeleteTextures(1, &tex);
+}
+
+// Inert scenery is merged on the third frame into one mesh per material state and draws what
+// its renderers drew one by one; a member that moves, changes colour or is switched off
+// dissolves its chunk, and the change shows on that very frame.
+struct StaticChange {
+    const char* what;
+    std::function<void(MeshRenderer&)> change;
+    bool shows;      // the changed box is still seen at its place
+    bool reddish;    // ... in red (its old colour)
+};
+
+TEST_F(RenderGl, StaticSceneryIsMergedAndComesApartWhenChanged) {
+    const StaticChange cases[] = {
+        {"moved away", [](MeshRenderer& r) { r.transform()->SetPosition({0, 0, -30}); }, false, false},
+        {"switched off", [](MeshRenderer& r) { r.gameObject()->SetActive(false); }, false, false},
+        {"recoloured", [](MeshRenderer& r) { r.sharedMaterial->color = Color(0, 0, 1); }, true, false},
+        {"destroyed", [](MeshRenderer& r) { r.gameObject()->world()->Destroy(r.gameObject()); }, false, false},
+    };
+    for (const StaticChange& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        World::SetCurrent(&w);
+        // Well inside one square of the ground the merge groups by.
+        const float x0 = StaticBatch::kCellX * 0.5f;
+        MakeCamera(w, {x0, 0, 0}, {0, 0, 0});
+        GameObject* sun = GameObject::Create("Sun", &w);
+        sun->transform()->SetEulerAngles({30, 20, 0});
+        sun->AddComponent<Light>();
+        // A row of boxes and spheres in two colours, one box under a parent that holds a light (not
+        // inert: never merged).
+        MeshRenderer* red = MakeRenderer(w, Mesh::Box(), Lit(Color::red()), {x0 - 1.5f, 0, 6});
+        for (int i = 0; i < 4; ++i)
+            MakeRenderer(w, i % 2 ? Mesh::Sphere() : Mesh::Box(), Lit(Color(0, 0.8f, 0)), {x0 + i - 1.5f, 1.5f, 8});
+        GameObject* holder = GameObject::Create("Lamp", &w);
+        holder->AddComponent<Light>()->intensity = 0.0f;
+        MeshRenderer* apart = MakeRenderer(w, Mesh::Box(), Lit(Color::red()), {x0 + 1.5f, -1.5f, 6});
+        apart->transform()->SetParent(holder->transform());
+        Renderer fresh;
+        auto draw = [&] {
+            fresh.Render(w, W, H);
+            pixels = Screenshot::Read(W, H);
+        };
+        draw();
+        const std::vector<uint8_t> single = pixels;
+        EXPECT_FALSE(red->merged());
+        draw();
+        draw();  // the third frame merges
+        const RenderList& list = w.Get<RenderList>();
+        EXPECT_TRUE(red->merged());
+        EXPECT_FALSE(apart->merged());
+        EXPECT_EQ(list.statics.mergedRenderers(), 5);
+        EXPECT_EQ(fresh.stats().batches, 2);  // the chunk, the box apart
+        int differ = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) differ += std::abs(pixels[i] - single[i]) > 2;
+        EXPECT_EQ(differ, 0) << "merged drawing differs from the renderers drawn one by one";
+
+        const Vector3 at = red->transform()->position() - Vector3{0, 0, 0.5f};
+        c.change(*red);
+        w.ProcessDestroys();
+        draw();
+        EXPECT_EQ(list.statics.mergedRenderers(), 0);  // `red` may be gone: not looked at again
+        ScreenScope s(W, H);
+        const Vector3 p = Camera::MainIn(w)->WorldToScreenPoint(at);
+        const Rgb got = At(static_cast<int>(p.x), static_cast<int>(p.y));
+        const bool seen = !(got.r > 200 && got.g > 200 && got.b > 200);  // not the white horizon
+        EXPECT_EQ(seen, c.shows) << got.r << "," << got.g << "," << got.b;
+        EXPECT_EQ(Reddish(got), c.reddish) << got.r << "," << got.g << "," << got.b;
+        World::SetCurrent(&world);
+    }
 }
 
 TEST_F(RenderGl, MorphedMeshesAreUploadedAgainWhenWeightsChange) {
