@@ -386,6 +386,18 @@ std::shared_ptr<Mesh> Cached(const std::string& key, F make) {
     return m;
 }
 
+// Gives a round primitive of 10 segments or more its far version (two thirds the segments; its
+// outline, a polygon of `far` sides round a radius of 0.5, strays up to 0.5 (1 - cos(pi / far))).
+template <class F>
+std::shared_ptr<Mesh> WithFar(std::shared_ptr<Mesh> m, int segments, F make) {
+    if (segments >= 10 && !m->farMesh) {
+        const int far = segments * 2 / 3;
+        m->farMesh = make(far);
+        m->farError = 0.5f * (1.0f - std::cos(kPi / static_cast<float>(far)));
+    }
+    return m;
+}
+
 std::string Key(const char* base, float p) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%s:%g", base, p);
@@ -431,19 +443,23 @@ std::shared_ptr<Mesh> Mesh::BevelledBox(float bevel) {
 }
 std::shared_ptr<Mesh> Mesh::Sphere(int segments) {
     segments = ClampSegments(segments);
-    return Cached(Key("sphere", segments), [&] { return MakeSphere(segments); });
+    return WithFar(Cached(Key("sphere", segments), [&] { return MakeSphere(segments); }), segments,
+                   [](int far) { return Sphere(far); });
 }
 std::shared_ptr<Mesh> Mesh::Cylinder(int segments) {
     segments = ClampSegments(segments);
-    return Cached(Key("cylinder", segments), [&] { return MakeCylinder(segments); });
+    return WithFar(Cached(Key("cylinder", segments), [&] { return MakeCylinder(segments); }), segments,
+                   [](int far) { return Cylinder(far); });
 }
 std::shared_ptr<Mesh> Mesh::Capsule(int segments) {
     segments = std::max(4, ClampSegments(segments));
-    return Cached(Key("capsule", segments), [&] { return MakeCapsule(segments); });
+    return WithFar(Cached(Key("capsule", segments), [&] { return MakeCapsule(segments); }), segments,
+                   [](int far) { return Capsule(far); });
 }
 std::shared_ptr<Mesh> Mesh::Cone(int segments) {
     segments = ClampSegments(segments);
-    return Cached(Key("cone", segments), [&] { return MakeCone(segments); });
+    return WithFar(Cached(Key("cone", segments), [&] { return MakeCone(segments); }), segments,
+                   [](int far) { return Cone(far); });
 }
 std::shared_ptr<Mesh> Mesh::Plane() {
     return Cached("plane", [] { return MakePlane(); });

@@ -53,6 +53,11 @@ public:
     std::vector<BlendShape> blendShapes;
     // Hint for the upload: meshes rewritten often (blended morphs) use a streaming buffer.
     bool dynamic = false;
+    // A coarser version for far away (the round primitives of 10 segments or more have one, of
+    // two thirds the segments), and how far its outline strays from the true round shape, in
+    // this mesh's units. Copies of a mesh do not keep it.
+    std::shared_ptr<Mesh> farMesh;
+    float farError = 0.0f;
 
     const Bounds& bounds() const { return bounds_; }
     // Radius of the sphere around bounds().center that holds every vertex (for culling).

@@ -142,7 +142,8 @@ public:
     void SetBlendShapeWeight(int index, float weight) override;
     float GetBlendShapeWeight(int index) const override;
 
-    // The mesh with the current weights applied (recomputed only after a weight or mesh change).
+    // The mesh with the current weights applied (recomputed only after a weight or mesh change);
+    // the mesh itself while every weight is zero.
     const Mesh* BakeMesh();
     const Mesh* drawMesh() override { return BakeMesh(); }
 

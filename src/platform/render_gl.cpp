@@ -24,7 +24,8 @@ constexpr GLuint kInstanceAttrib = 4;
 // The main program, compiled in variants (see MainVariant): MODE 0 lit, 1 unlit, 2 additive;
 // TEXTURED samples the material's texture; SPECULAR adds the highlight of smooth lit materials.
 // Lighting is per vertex (ambient with a lift on faces looking up, plus the sun), for the front
-// and the back of the face, the fragment picks one; the fog factor is interpolated from the
+// of the face and, with TWO_SIDED (lit materials drawn without culling), for its back too, the
+// fragment picking one; the fog factor is interpolated from the
 // vertices' depth along the view axis (linear in position, so exact across a triangle). The
 // fragment part is a few multiply-adds: no pow, exp or log per pixel. The colour shoulder above
 // 0.8 runs per vertex unless a texture or a highlight changes the colour per pixel.
@@ -52,7 +53,7 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraFwd;
 uniform vec2 uFogRange;       // start, 1 / (end - start)
 out mediump vec4 vFront;
-#if MODE == 0
+#if MODE == 0 && TWO_SIDED
 out mediump vec4 vBack;
 #endif
 #if TEXTURED
@@ -83,10 +84,14 @@ void main() {
     float ndl = dot(n, uLightDir);
     vec3 lift = uAmbient * (0.25 * n.y);
     vFront = vec4(base.rgb * (uAmbient * 0.85 + lift + uLightColor * max(ndl, 0.0)), base.a);
+#if TWO_SIDED
     vBack = vec4(base.rgb * (uAmbient * 0.85 - lift + uLightColor * max(-ndl, 0.0)), base.a);
+#endif
 #if !TEXTURED && !SPECULAR
     vFront.rgb = Shoulder(vFront.rgb) + iEmission.rgb;
+#if TWO_SIDED
     vBack.rgb = Shoulder(vBack.rgb) + iEmission.rgb;
+#endif
 #endif
 #if SPECULAR
     vNormal = n;
@@ -112,7 +117,7 @@ void main() {
 const char* kMainFs = R"(
 precision mediump float;
 in vec4 vFront;
-#if MODE == 0
+#if MODE == 0 && TWO_SIDED
 in vec4 vBack;
 #endif
 #if TEXTURED
@@ -137,7 +142,7 @@ vec3 Shoulder(vec3 c) {
     return min(c, 0.8) + 0.2 - 0.2 / (1.0 + o * 5.0 * (1.0 + o * 2.5 * (1.0 + o * 1.6667)));
 }
 void main() {
-#if MODE == 0
+#if MODE == 0 && TWO_SIDED
     vec4 c = gl_FrontFacing ? vFront : vBack;
 #else
     vec4 c = vFront;
@@ -149,7 +154,9 @@ void main() {
 #if MODE == 0 && (TEXTURED || SPECULAR)
 #if SPECULAR
     vec3 n = normalize(vNormal);
+#if TWO_SIDED
     if (!gl_FrontFacing) n = -n;
+#endif
     // Blinn highlight; pow(x, e) as (1 - (1 - x) e / 8)^8, three squarings.
     float t = max(1.0 - (1.0 - max(dot(n, normalize(vHalf)), 0.0)) * uSpecular.x, 0.0);
     t *= t;
@@ -343,7 +350,7 @@ struct Renderer::Impl {
         GLint viewProj, uvTransform, tex, lightDir, lightColor, ambient, specular, cameraPos, cameraFwd,
             fogColor, fogRange;
     };
-    static constexpr int kMainVariants = 12;
+    static constexpr int kMainVariants = 24;
     MainProgram mains[kMainVariants];
     MainProgram* bound = nullptr;
     uint32_t stamp = 0;  // bumped whenever the frame uniforms change
@@ -537,6 +544,8 @@ void Renderer::Impl::Collect(World& world, const Vector3& camPos, const Vector3&
     static const Matrix4 identity;
     static const Color white = Color::white();
     const RenderList& list = world.Get<RenderList>();
+    // Pixels per world unit at depth 1 along the view axis (vertically).
+    const float pixelsAt1 = ctx.projection.m[1][1] * 0.5f * static_cast<float>(ctx.height);
     for (const StaticBatch::Chunk& ch : list.statics.chunks()) {
         if (!ch.live) continue;
         float depth = 0.0f;
@@ -545,7 +554,13 @@ void Renderer::Impl::Collect(World& world, const Vector3& camPos, const Vector3&
             continue;
         }
         stats.visible += ch.members;
-        opaque.push_back({ch.mesh.get(), ch.material.get(), &identity, &white, depth});
+        // The far version where its largest outline stray is under half a pixel at the box's
+        // nearest point along the view axis.
+        const Vector3& e = ch.bounds.extents;
+        const float nearest = Vector3::Dot(ch.bounds.center - camPos, camFwd) -
+                              (std::fabs(camFwd.x) * e.x + std::fabs(camFwd.y) * e.y + std::fabs(camFwd.z) * e.z);
+        const bool far = ch.farMesh && nearest > 0.0f && ch.farError * pixelsAt1 < 0.5f * nearest;
+        opaque.push_back({far ? ch.farMesh.get() : ch.mesh.get(), ch.material.get(), &identity, &white, depth});
     }
     for (MeshRenderer* r : list.renderers) {
         if (r->merged()) continue;
@@ -622,22 +637,26 @@ void Renderer::Impl::SetFrameUniforms(World& world) {
     bound = nullptr;  // the next UseMain binds and brings its program up to date
 }
 
-// Variant index of the main program for a material: mode * 4 + textured * 2 + specular.
+// Variant index of the main program for a material: mode * 8 + two-sided * 4 + textured * 2 +
+// specular. Only lit two-sided materials light the back of their faces: with back faces culled
+// every pixel drawn is a front one.
 static int MainVariant(const Material& m) {
     using S = Material::Shader;
     const int mode = m.shader == S::Unlit ? 1 : (m.shader == S::Additive ? 2 : 0);
+    const bool twoSided = mode == 0 && m.doubleSided;
     const bool textured = m.mainTexture && m.mainTexture != Texture::White();
     const bool specular = mode == 0 && m.smoothness > 0.0f;
-    return mode * 4 + (textured ? 2 : 0) + (specular ? 1 : 0);
+    return mode * 8 + (twoSided ? 4 : 0) + (textured ? 2 : 0) + (specular ? 1 : 0);
 }
 
 Renderer::Impl::MainProgram* Renderer::Impl::UseMain(int variant) {
     MainProgram& p = mains[variant];
     if (!p.tried) {
         p.tried = true;
-        char defines[96];
-        std::snprintf(defines, sizeof defines, "#define MODE %d\n#define TEXTURED %d\n#define SPECULAR %d\n", variant / 4,
-                      (variant >> 1) & 1, variant & 1);
+        char defines[128];
+        std::snprintf(defines, sizeof defines,
+                      "#define MODE %d\n#define TWO_SIDED %d\n#define TEXTURED %d\n#define SPECULAR %d\n", variant / 8,
+                      (variant >> 2) & 1, (variant >> 1) & 1, variant & 1);
         const std::string vs = std::string(kMainPrelude) + defines + kMainVs;
         const std::string fs = std::string(kMainPrelude) + defines + kMainFs;
         std::string err;

@@ -31,6 +31,24 @@ bool InertObject(const GameObject& go) {
     return true;
 }
 
+// Appends `src` drawn with `m` and colour `color` to `out`, in world space.
+void Append(Mesh& out, const Mesh& src, const Matrix4& m, const Color& color) {
+    // Normals as the lit shader turns them: divided by the squared axis scales, then through the
+    // matrix (the inverse transpose of a rotation and scale).
+    float s2[3];
+    for (int col = 0; col < 3; ++col)
+        s2[col] = std::max(m.m[col][0] * m.m[col][0] + m.m[col][1] * m.m[col][1] + m.m[col][2] * m.m[col][2], 1e-8f);
+    const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    for (const Vertex& v : src.vertices) {
+        Vertex w = v;
+        w.position = m.MultiplyPoint(v.position);
+        w.normal = m.MultiplyVector({v.normal.x / s2[0], v.normal.y / s2[1], v.normal.z / s2[2]}).normalized();
+        w.color = v.color * color;
+        out.vertices.push_back(w);
+    }
+    for (uint32_t i : src.indices) out.indices.push_back(base + i);
+}
+
 }  // namespace
 
 bool StaticBatch::Candidate(const MeshRenderer& r) {
@@ -74,42 +92,58 @@ void StaticBatch::Build(const std::vector<MeshRenderer*>& renderers) {
     for (Group& g : groups) {
         if (g.members.size() < 2) continue;
         Chunk c;
+        c.material = g.keep;
         c.mesh = std::make_shared<Mesh>();
         c.mesh->name = "Static batch";
-        c.material = g.keep;
-        size_t nv = 0, ni = 0;
+        size_t nv = 0, ni = 0, farV = 0, farI = 0;
+        bool anyFar = false;
+        // The far mesh a member is drawn with in the chunk's far version (its own when none fits).
+        auto farOf = [&](MeshRenderer* r, float& stray) -> const Mesh* {
+            const Mesh& src = *r->mesh;
+            if (!src.farMesh) return &src;
+            const Matrix4& m = r->transform()->localToWorldMatrix();
+            float s2 = 0.0f;
+            for (int col = 0; col < 3; ++col)
+                s2 = std::max(s2, m.m[col][0] * m.m[col][0] + m.m[col][1] * m.m[col][1] + m.m[col][2] * m.m[col][2]);
+            stray = src.farError * std::sqrt(s2);
+            return stray <= kFarError ? src.farMesh.get() : &src;
+        };
         for (MeshRenderer* r : g.members) {
             nv += r->mesh->vertices.size();
             ni += r->mesh->indices.size();
+            float stray = 0.0f;
+            const Mesh* far = farOf(r, stray);
+            farV += far->vertices.size();
+            farI += far->indices.size();
+            if (far != r->mesh.get()) {
+                anyFar = true;
+                c.farError = std::max(c.farError, stray);
+            }
         }
         c.mesh->vertices.reserve(nv);
         c.mesh->indices.reserve(ni);
+        if (anyFar) {
+            c.farMesh = std::make_shared<Mesh>();
+            c.farMesh->name = "Static batch (far)";
+            c.farMesh->vertices.reserve(farV);
+            c.farMesh->indices.reserve(farI);
+        }
         for (MeshRenderer* r : g.members) {
-            const Mesh& src = *r->mesh;
             const Material& mat = *r->sharedMaterial;
-            const Matrix4& m = r->transform()->localToWorldMatrix();
-            // Normals as the lit shader turns them: divided by the squared axis scales, then
-            // through the matrix (the inverse transpose of a rotation and scale).
-            float s2[3];
-            for (int col = 0; col < 3; ++col)
-                s2[col] = std::max(m.m[col][0] * m.m[col][0] + m.m[col][1] * m.m[col][1] + m.m[col][2] * m.m[col][2],
-                                   1e-8f);
-            const uint32_t base = static_cast<uint32_t>(c.mesh->vertices.size());
-            for (const Vertex& v : src.vertices) {
-                Vertex w = v;
-                w.position = m.MultiplyPoint(v.position);
-                const Vector3 n{v.normal.x / s2[0], v.normal.y / s2[1], v.normal.z / s2[2]};
-                w.normal = m.MultiplyVector(n).normalized();
-                w.color = v.color * mat.color;
-                c.mesh->vertices.push_back(w);
+            Append(*c.mesh, *r->mesh, r->transform()->localToWorldMatrix(), mat.color);
+            if (anyFar) {
+                float stray = 0.0f;
+                Append(*c.farMesh, *farOf(r, stray), r->transform()->localToWorldMatrix(), mat.color);
             }
-            for (uint32_t i : src.indices) c.mesh->indices.push_back(base + i);
-            c.list.push_back({r, &mat, &src, r->transform()->changeStamp(), src.version(), mat.color, mat.emission});
+            c.list.push_back({r, &mat, r->mesh.get(), r->transform()->changeStamp(), r->mesh->version(), mat.color,
+                              mat.emission});
             r->staticChunk_ = static_cast<int>(chunks_.size());
         }
+        if (c.farMesh) c.farMesh->MarkChanged();
         c.mesh->MarkChanged();
         c.center = c.mesh->bounds().center;
         c.radius = c.mesh->boundingRadius();
+        c.bounds = c.mesh->bounds();
         c.members = static_cast<int>(c.list.size());
         c.live = true;
         merged_ += c.members;
@@ -147,6 +181,7 @@ void StaticBatch::DissolveChunk(Chunk& c) {
     merged_ -= c.members;
     c.list.clear();
     c.mesh.reset();
+    c.farMesh.reset();
 }
 
 void StaticBatch::Clear() {

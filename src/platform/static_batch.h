@@ -30,6 +30,8 @@ class StaticBatch {
 public:
     // The side of the ground squares (world units, across and along the track) members are grouped by.
     static constexpr float kCellX = 160.0f, kCellZ = 96.0f;
+    // The largest outline stray (world units) a member's far mesh may have to be used.
+    static constexpr float kFarError = 0.06f;
 
     struct Member {
         MeshRenderer* renderer;
@@ -43,8 +45,15 @@ public:
     struct Chunk {
         std::shared_ptr<Mesh> mesh;          // world-space vertices, colours baked in
         std::shared_ptr<Material> material;  // the members' shared state (its colour is ignored)
+        // The same members with the far versions of their round meshes (Mesh::farMesh) where
+        // those stray by at most kFarError; null when no member has one. farError is the
+        // largest stray taken (world units): the renderer draws farMesh where that is under
+        // half a pixel at the chunk's nearest point.
+        std::shared_ptr<Mesh> farMesh;
+        float farError = 0.0f;
         Vector3 center;                      // bounding sphere of the merged vertices
         float radius = 0.0f;
+        Bounds bounds;                       // and their box
         bool live = false;                   // false once dissolved
         int members = 0;
         std::vector<Member> list;
