@@ -58,6 +58,9 @@ public:
     // this mesh's units. Copies of a mesh do not keep it.
     std::shared_ptr<Mesh> farMesh;
     float farError = 0.0f;
+    // For a mesh made from another to carry blend shapes: that mesh, which a renderer draws in
+    // its place while every weight is zero (so the renderers of many such copies share a draw).
+    std::shared_ptr<const Mesh> unmorphed;
 
     const Bounds& bounds() const { return bounds_; }
     // Radius of the sphere around bounds().center that holds every vertex (for culling).

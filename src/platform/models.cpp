@@ -291,6 +291,7 @@ public:
             mesh->AddBlendShape(name, std::move(deltas));
         }
         mesh->MarkChanged();
+        mesh->unmorphed = node.mesh;
         node.mesh = mesh;
         node.skinned = true;
     }

@@ -100,11 +100,15 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
 const Mesh* SkinnedMeshRenderer::BakeMesh() {
     if (!mesh || mesh->blendShapes.empty()) return mesh.get();
     const size_t n = mesh->blendShapes.size();
-    // With every weight at zero the mesh is its own blend: drawn as it is, it batches with the
-    // other renderers of that mesh.
+    // With every weight at zero the mesh is its own blend (or the one it was made from): drawn as
+    // it is, it batches with the other renderers of that mesh.
     bool allZero = true;
     for (size_t i = 0; i < n && i < blendShapeWeights.size() && allZero; ++i) allZero = blendShapeWeights[i] == 0.0f;
-    if (allZero) return mesh.get();
+    if (allZero) {
+        const Mesh* plain = mesh->unmorphed.get();
+        return plain && plain->vertices.size() == mesh->vertices.size() && plain->indices == mesh->indices ? plain
+                                                                                                            : mesh.get();
+    }
     bool dirty = !baked_ || bakedFrom_ != mesh.get() || bakedVersion_ != mesh->version();
     if (!dirty) {
         for (size_t i = 0; i < n && !dirty; ++i) {

@@ -143,7 +143,7 @@ public:
     float GetBlendShapeWeight(int index) const override;
 
     // The mesh with the current weights applied (recomputed only after a weight or mesh change);
-    // the mesh itself while every weight is zero.
+    // the mesh itself (or Mesh::unmorphed) while every weight is zero.
     const Mesh* BakeMesh();
     const Mesh* drawMesh() override { return BakeMesh(); }
 

@@ -150,6 +150,9 @@ TEST_F(ModelsTest, BlendShapeNodesMorphTheirVertices) {
     ASSERT_EQ(skin->blendShapeCount(), 2);
     EXPECT_EQ(skin->GetBlendShapeIndex("lift"), 1);
     const Vector3 v0 = skin->mesh->vertices[0].position;
+    // Unmorphed, it draws the primitive it was made from (and batches with its other users).
+    ASSERT_TRUE(skin->mesh->unmorphed);
+    EXPECT_EQ(skin->BakeMesh(), skin->mesh->unmorphed.get());
 
     skin->SetBlendShapeWeight(0, 50);  // half way to twice the size
     const Mesh* baked = skin->BakeMesh();
