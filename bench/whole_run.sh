@@ -8,6 +8,8 @@
 # Then the rendering and cold-start figures of bench/render_fps.sh and bench/cold_start.sh when
 # they are there. Run it from the repository root or anywhere: it finds the build itself.
 #   bench/whole_run.sh [CORE]     (default core 0)
+# The same work counted in instructions, which the machine's load does not move:
+# bench/frame_instructions.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/tolvane
