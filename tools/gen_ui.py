@@ -238,13 +238,16 @@ def weapon_bar(id):
         prefab_node("UI/HudArtan", name="IconBack", overrides=[
             {"path": "", "component": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5],
                                                                  "anchoredPosition": [56, 0]}}]),
-        ui("Current", rect((0, 0.5), (150, 0), (150, 78)), [], current),
+        # The gun pictures are dark: each sits on a light plate so it reads on the dark bar.
+        ui("Current", rect((0, 0.5), (150, 0), (150, 78)), [], [
+            pill("Plate", (0.5, 0.5), (0, 0), (150, 80), "#e8f1ffe0")] + current),
         pill("Slot", (0.5, 0.5), (20, 0), (330, 48), "#ffffff30", children=[
             ui("Fill", stretch(8, 8, 8, 8), [image(YELLOW, fill=0.0)]),
             pill("FeverBar", (0.5, 0.5), (0, 0), (330, 48), ORANGE, active=False, children=[
                 label("Text", "FEVER x5", (0.5, 0.5), (0, 2), (330, 48), 38, WHITE, outline=3)]),
         ]),
-        ui("Next", rect((1, 0.5), (-80, 0), (130, 70)), [], up),
+        ui("Next", rect((1, 0.5), (-80, 0), (130, 70)), [], [
+            pill("Plate", (0.5, 0.5), (0, 0), (130, 68), "#e8f1ff90")] + up),
     ])
     bar["components"].append(comp("WeaponProgressUI", fields))
     return bar
