@@ -18,7 +18,14 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#include "barrier/Barrel.h"
 #include "barrier/BarrierPuff.h"
+#include "barrier/DonenDiken.h"
+#include "barrier/ScoreItemRotate.h"
+#include "barrier/SingleVaril.h"
+#include "barrier/VideoKuklaBomb.h"
+#include "barrier/Wall.h"
+#include "barrier/WallController.h"
 #include "barrier/LiftController.h"
 #include "boot/Kontrol.h"
 #include "boot/progress_keys.h"
@@ -35,7 +42,9 @@
 #include "platform/remote.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "player/BonusLevelCollider.h"
 #include "player/BulletController.h"
+#include "player/KasaController.h"
 #include "player/KnifeTrigger.h"
 #include "player/ObjectPooling.h"
 #include "player/PlayerController.h"
@@ -414,6 +423,40 @@ INSTANTIATE_TEST_SUITE_P(Levels, FightLevel, ::testing::ValuesIn(LevelNames()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 // ---- the levels together ----
+
+// Every kind of track prop, scripted run and fever piece stands in at least one level of the
+// list, so a player meets it (and the bot's level runs play it).
+TEST(FightLevels, EveryTrackPropStandsInSomeShippedLevel) {
+    const auto names = LevelNames();
+    ASSERT_FALSE(names.empty());
+    std::map<std::string, std::vector<std::string>> where;
+    auto note = [&](const char* what, bool found, const std::string& level) {
+        auto& list = where[what];
+        if (found) list.push_back(level);
+    };
+    for (const std::string& name : names) {
+        QuietWorld q;
+        ASSERT_TRUE(Content::BuildScene(q.world, name));
+        World& w = q.world;
+        bool wall = false, jumpWall = false;
+        for (auto* wl : AllOf<Tolvane::Barrier::Wall>(w)) (wl->jumpOver ? jumpWall : wall) = true;
+        note("wall", wall, name);
+        note("jump wall", jumpWall, name);
+        note("wall pair", !AllOf<Tolvane::Barrier::WallController>(w).empty(), name);
+        note("barrel", !AllOf<Tolvane::Barrier::Barrel>(w).empty(), name);
+        note("lone cylinder", !AllOf<Tolvane::Barrier::SingleVaril>(w).empty(), name);
+        note("lift", !AllOf<Tolvane::Barrier::LiftController>(w).empty(), name);
+        note("rotating spikes", !AllOf<Tolvane::Barrier::DonenDiken>(w).empty(), name);
+        note("score pickup", !AllOf<Tolvane::Barrier::ScoreItemRotate>(w).empty(), name);
+        note("pickup puff", !AllOf<Tolvane::Barrier::BarrierPuff>(w).empty(), name);
+        note("fever group", !AllOf<Tolvane::Barrier::MiniGameController>(w).empty(), name);
+        note("knife sentry", !AllOf<KnifeTrigger>(w).empty(), name);
+        note("bonus run", !AllOf<Tolvane::Player::BonusLevelCollider>(w).empty(), name);
+        note("safe", !AllOf<KasaController>(w).empty(), name);
+        note("video prop", !AllOf<Tolvane::Barrier::VideoKuklaBomb>(w).empty(), name);
+    }
+    for (const auto& [what, levels] : where) EXPECT_FALSE(levels.empty()) << "no shipped level has a " << what;
+}
 
 TEST(FightLevels, SixLevelsEachWithItsOwnTrackAndTheFourthTheRichest) {
     const auto names = LevelNames();
