@@ -8,6 +8,7 @@
 #include "boot/sound_names.h"
 #include "enemy/EnemyHpManager.h"
 #include "platform/audio.h"
+#include "platform/instance_ring.h"
 #include "platform/material.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -68,6 +69,8 @@ void SilindirController::Awake() {
 }
 
 void SilindirController::Start() {
+    // The money burst of a gold cylinder comes from the level's ring (the enemies share it).
+    world()->Get<InstanceRings>().Prepare(Resources::Load("MoneyParticle"), kMoneyCopies);
     if (!single) return;
     if (auto* hp = Enemy::EnemyHpManager::Instance.get()) _health = hp->GetVarilHealth(true, Prefs().GetInt(Keys::Level));
     ShowHealth();
@@ -130,7 +133,8 @@ void SilindirController::Exploid() {
     }
     if (bonus) {
         Show(paralar, false);
-        if (const GameObject* money = Resources::Load("MoneyParticle")) Instantiate(money, at, Quaternion::identity());
+        if (const GameObject* money = Resources::Load("MoneyParticle"))
+            world()->Get<InstanceRings>().Take(money, at, Quaternion::identity());
     }
     if (_healthText) _healthText->SetEnabled(false);
     for (const auto& hole : _bulletList) Show(hole, false);

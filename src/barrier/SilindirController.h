@@ -71,6 +71,7 @@ public:
     eng::Routine HitFlash();
 
     static constexpr int kTopWeapon = 21;
+    static constexpr int kMoneyCopies = 8;  // money bursts ready in the level (about a second each)
 
 private:
     // The material the hit flash and the gold skin colour: the first child mesh's.

@@ -11,6 +11,7 @@
 #include "enemy/kill_kinds.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/instance_ring.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -154,6 +155,24 @@ void EnemyController::Start() {
 
     SetActive(_healthUI, false);
     ShowHealth();
+    PrepareCopies();
+}
+
+// What a death or a hit shows (the money burst, the broken helmet and armour) comes from rings
+// made with the level, so play allocates nothing for them.
+void EnemyController::PrepareCopies() {
+    auto& rings = world()->Get<eng::InstanceRings>();
+    rings.Prepare(eng::Resources::Load("MoneyParticle"), kMoneyCopies);
+    static std::vector<eng::Rigidbody*> pieces;  // reused: no allocation once it has grown
+    const auto prepare = [&](const eng::Ref<eng::GameObject>& broken, std::vector<eng::Ref<eng::Rigidbody>>& bodies) {
+        if (!broken) return;
+        rings.Prepare(broken.get(), kBrokenCopies);
+        pieces.clear();
+        broken->GetComponentsInChildren(pieces, true);
+        bodies.reserve(pieces.size());
+    };
+    prepare(_breakHelmet, _helmetRigidbodies);
+    prepare(_breakArmor, _armorRigidbodies);
 }
 
 // ---- every frame ----
@@ -257,11 +276,12 @@ void EnemyController::Shatter(eng::GameObject* worn, eng::GameObject* broken, fl
                               const eng::Vector3& blast, std::vector<eng::Ref<eng::Rigidbody>>& bodies) {
     worn->SetActive(false);
     eng::Transform* self = transform();
-    eng::GameObject* copy = eng::Instantiate(broken, self->position(), eng::Quaternion::Euler(0, 180, 0));
+    auto& rings = world()->Get<eng::InstanceRings>();
+    eng::GameObject* copy = rings.Take(broken, self->position(), eng::Quaternion::Euler(0, 180, 0));
     if (!copy) return;
-    copy->SetActive(true);
     const bool wander = maxForce < 400.0f;
-    std::vector<eng::Rigidbody*> found;
+    static std::vector<eng::Rigidbody*> found;  // reused: no allocation once it has grown
+    found.clear();
     copy->GetComponentsInChildren(found, true);
     bodies.assign(found.begin(), found.end());
     const eng::Vector3 forward = self->forward();
@@ -278,7 +298,7 @@ void EnemyController::Shatter(eng::GameObject* worn, eng::GameObject* broken, fl
         rb->AddExplosionForce(force, at, radius, upwards);
         rb->AddTorque(forward * eng::Random::Range(-100.0f, 100.0f));
     }
-    eng::Destroy(copy, 1.2f);
+    eng::InstanceRings::SwitchOff(copy, 1.2f);
 }
 
 // ---- death ----
@@ -300,7 +320,8 @@ void EnemyController::Die() {
         }
     } else {
         if (const eng::GameObject* money = eng::Resources::Load("MoneyParticle"))
-            eng::Instantiate(money, self->position() + eng::Vector3(0, 3, 0), eng::Quaternion::identity());
+            world()->Get<eng::InstanceRings>().Take(money, self->position() + eng::Vector3(0, 3, 0),
+                                                    eng::Quaternion::identity());
         _died = true;
     }
 

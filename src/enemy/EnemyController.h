@@ -106,6 +106,10 @@ public:
     // at a few radians per second without going anywhere; a limb that really swings or rolls
     // moves its centre too, which the speed test sees.
     static constexpr float kCorpseRestSpin = 8.0f;
+    // Copies ready in the level's rings: money bursts of the whole level (a burst lasts about a
+    // second) and broken helmets or armour of one kind (1.2 seconds each).
+    static constexpr int kMoneyCopies = 8;
+    static constexpr int kBrokenCopies = 4;
     void OnHit(int damage, eng::Vector3 bulletForward) override;
     void ToggleRagdoll(bool state) override;
 
@@ -127,6 +131,7 @@ private:
     void BreakHelmet();
     void BreakArmor();
     // Spawns the broken pieces of worn gear and flings them; returns the pieces' bodies.
+    void PrepareCopies();
     void Shatter(eng::GameObject* worn, eng::GameObject* broken, float maxForce, const eng::Vector3& blast,
                  std::vector<eng::Ref<eng::Rigidbody>>& bodies);
     bool deathDone_ = false;  // the death bookkeeping ran (it runs once)

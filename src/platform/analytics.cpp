@@ -1,6 +1,8 @@
 #include "platform/analytics.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -11,6 +13,10 @@ namespace eng {
 namespace {
 
 constexpr size_t kTrackedLimit = 64;
+// Records made up front, with room for texts this long, so the events of a level allocate
+// nothing.
+constexpr size_t kPreparedEvents = 64;
+constexpr size_t kPreparedText = 40;
 
 int64_t WallClockMs() {
     using namespace std::chrono;
@@ -32,6 +38,48 @@ bool WriteLine(std::FILE* f, const std::string& line) {
     return std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputc('\n', f) != EOF && std::fflush(f) == 0;
 }
 
+// Appends `text` as the inside of a JSON string: quotes, backslashes and control characters
+// escaped, bytes that are not UTF-8 replaced by U+FFFD.
+void AppendJsonText(std::string& out, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '"' || c == '\\') {
+                out.push_back('\\');
+                out.push_back(static_cast<char>(c));
+            } else if (c < 0x20) {
+                out.append("\\u00");
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 15]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+            ++i;
+            continue;
+        }
+        // A lead byte and its continuation bytes (overlong and surrogate forms are not checked:
+        // the names written here are the game's own).
+        const size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        size_t n = length > 0 && i + length <= text.size() ? 1 : 0;
+        while (n > 0 && n < length && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        if (length > 0 && n == length) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            ++i;
+        }
+    }
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, Number value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
 bool IsLowerAlnum(std::string_view s) {
     for (char c : s)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
@@ -42,7 +90,11 @@ bool IsLowerAlnum(std::string_view s) {
 
 // ---- Analytics ----
 
-Analytics::Analytics() = default;
+Analytics::Analytics() {
+    line_.reserve(256);
+    spare_.reserve(kPreparedEvents);
+    PrepareRecent();
+}
 Analytics::~Analytics() { Close(); }
 
 bool Analytics::Open(const std::string& path, std::string sessionId) {
@@ -68,23 +120,69 @@ void Analytics::Event(std::string_view name, int level) { Record("custom", name,
 void Analytics::SetRecentLimit(size_t limit) {
     recentLimit_ = limit;
     if (recent_.size() > limit) recent_.erase(recent_.begin(), recent_.end() - static_cast<ptrdiff_t>(limit));
+    PrepareRecent();
 }
 
 void Analytics::SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
 
 void Analytics::Record(const char* event, std::string_view name, int level) {
-    AnalyticsEvent e{event, std::string(name), level, session_, clock_ ? clock_() : WallClockMs(), ++seq_};
+    const int64_t t = clock_ ? clock_() : WallClockMs();
+    ++seq_;
     if (file_) {
-        nlohmann::ordered_json j = {{"event", e.event}, {"name", e.name}, {"level", e.level},
-                                    {"session", e.session}, {"t", e.t}, {"seq", e.seq}};
-        if (!WriteLine(file_, Dump(j)) && !writeErrorLogged_) {
+        // Written into a buffer kept across events, so an event during play allocates nothing.
+        line_.assign(R"({"event":")");
+        AppendJsonText(line_, event);
+        line_.append(R"(","name":")");
+        AppendJsonText(line_, name);
+        line_.append(R"(","level":)");
+        AppendNumber(line_, level);
+        line_.append(R"(,"session":")");
+        AppendJsonText(line_, session_);
+        line_.append(R"(","t":)");
+        AppendNumber(line_, t);
+        line_.append(R"(,"seq":)");
+        AppendNumber(line_, seq_);
+        line_.push_back('}');
+        if (!WriteLine(file_, line_) && !writeErrorLogged_) {
             writeErrorLogged_ = true;
             Log::Info("analytics: cannot write to '", path_, "' (", std::strerror(errno), ")");
         }
     }
     if (recentLimit_ == 0) return;
-    if (recent_.size() >= recentLimit_) recent_.erase(recent_.begin());
-    recent_.push_back(std::move(e));
+    AnalyticsEvent& e = NextRecent();
+    e.event.assign(event);
+    e.name.assign(name);
+    e.level = level;
+    e.session.assign(session_);
+    e.t = t;
+    e.seq = seq_;
+}
+
+// The slot for the next event: the oldest one rotated to the back when the list is full, else
+// a prepared record (its texts already have room) or, past the prepared ones, a new one.
+AnalyticsEvent& Analytics::NextRecent() {
+    if (recent_.size() >= recentLimit_) {
+        std::rotate(recent_.begin(), recent_.begin() + 1, recent_.end());
+        return recent_.back();
+    }
+    if (!spare_.empty()) {
+        recent_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+    } else {
+        recent_.emplace_back();
+    }
+    return recent_.back();
+}
+
+void Analytics::PrepareRecent() {
+    const size_t prepared = std::min(recentLimit_, kPreparedEvents);
+    recent_.reserve(prepared);
+    while (recent_.size() + spare_.size() < prepared) {
+        AnalyticsEvent& e = spare_.emplace_back();
+        e.event.reserve(kPreparedText);
+        e.name.reserve(kPreparedText);
+        e.session.reserve(kPreparedText);
+    }
 }
 
 // ---- Attribution ----

@@ -60,6 +60,8 @@ public:
 
 private:
     void Record(const char* event, std::string_view name, int level);
+    AnalyticsEvent& NextRecent();
+    void PrepareRecent();
 
     std::FILE* file_ = nullptr;
     std::string path_;
@@ -68,6 +70,8 @@ private:
     bool writeErrorLogged_ = false;
     size_t recentLimit_ = 64;
     std::vector<AnalyticsEvent> recent_;
+    std::vector<AnalyticsEvent> spare_;  // prepared records not yet in recent_
+    std::string line_;                   // the line being written, kept for its room
     std::function<int64_t()> clock_;
 };
 

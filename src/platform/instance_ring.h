@@ -5,6 +5,9 @@
 // switched off and on again, so its routines stop and its effects start afresh). A copy that
 // was destroyed (with a parent it was put on) is made again. Take from a prefab that was never
 // prepared makes a plain new copy, as Instantiate does. A scene switch empties the rings.
+// A copy is handed out with its parts where the prefab has them. Copies are switched off, never
+// destroyed, by their owners (SwitchOff) and by their own effects (a particle system that
+// would destroy its object switches it off instead).
 #pragma once
 
 #include <vector>
@@ -23,12 +26,20 @@ public:
     // A copy of `prefab` at the world pose, a child of `parent` (world pose kept) when given.
     GameObject* Take(const GameObject* prefab, const Vector3& position, const Quaternion& rotation,
                      Transform* parent = nullptr);
+    // A copy of `prefab` under `parent` with the prefab's local pose, as Instantiate(prefab,
+    // parent) places it.
+    GameObject* Take(const GameObject* prefab, Transform* parent);
+    // Switches `copy` off `seconds` from now (a sequence of the copy's own, so it ends if the
+    // copy is taken again before then).
+    static void SwitchOff(GameObject* copy, float seconds);
     // The copies ready or out for `prefab` (0 when it was never prepared).
     int size(const GameObject* prefab) const;
 
     void OnSceneUnload() override { rings_.clear(); }
 
 private:
+    GameObject* Ready(const GameObject* prefab);
+
     struct Ring {
         const GameObject* prefab;
         std::vector<Ref<GameObject>> copies;

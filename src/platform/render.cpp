@@ -88,8 +88,14 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
         Log::Once("SkinnedMeshRenderer: blend shape index out of range on " + std::string(name()));
         return;
     }
-    if (static_cast<int>(blendShapeWeights.size()) < n) blendShapeWeights.resize(static_cast<size_t>(n), 0.0f);
-    blendShapeWeights[static_cast<size_t>(index)] = Mathf::Clamp(weight, 0.0f, 100.0f);
+    const float clamped = Mathf::Clamp(weight, 0.0f, 100.0f);
+    // A missing entry already reads as 0: setting one to 0 needs no room (a preview resetting
+    // its shapes during play allocates nothing).
+    if (index >= static_cast<int>(blendShapeWeights.size())) {
+        if (clamped == 0.0f) return;
+        blendShapeWeights.resize(static_cast<size_t>(n), 0.0f);
+    }
+    blendShapeWeights[static_cast<size_t>(index)] = clamped;
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {

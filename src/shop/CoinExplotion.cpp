@@ -3,6 +3,7 @@
 #include "boot/progress_keys.h"
 #include "boot/sound_names.h"
 #include "platform/audio.h"
+#include "platform/instance_ring.h"
 #include "platform/services.h"
 #include "platform/store.h"
 #include "platform/tween.h"
@@ -51,7 +52,12 @@ void CoinExplotion::Awake() {
 }
 
 void CoinExplotion::Start() {
-    if (moneyPrefab) standartMoneyRotate = moneyPrefab->transform()->rotation();
+    if (!moneyPrefab) return;
+    standartMoneyRotate = moneyPrefab->transform()->rotation();
+    // The burst's coins are made with the scene, one per scatter point, and switched off when
+    // they arrive: paying a level allocates nothing.
+    world()->Get<InstanceRings>().Prepare(moneyPrefab.get(), static_cast<int>(dagilma.size()));
+    moneyList.reserve(dagilma.size());
 }
 
 void CoinExplotion::AddMoneyExplotion() {
@@ -77,10 +83,9 @@ void CoinExplotion::Play() {
     if (auto* ui = Tolvane::Manager::UIManager::Instance.get()) ui->LevelEndPaid();
     if (!startPos || !moneyPrefab) return;
     const Vector3 from = PointOf(startPos.get());
-    moneyList.reserve(dagilma.size());
     for (const auto& d : dagilma) {
         if (!d) continue;
-        GameObject* coin = Instantiate(moneyPrefab.get(), startPos.get());
+        GameObject* coin = world()->Get<InstanceRings>().Take(moneyPrefab.get(), startPos.get());
         if (!coin) continue;
         Transform* t = coin->transform();
         t->SetRotation(standartMoneyRotate);
@@ -122,7 +127,7 @@ void CoinExplotion::CountArrived() {
     Sound::Play(Tolvane::Sounds::Coin, Sound::Semitones(static_cast<float>(cikanSayi % 5)));
     if (cikanSayi != static_cast<int>(moneyList.size())) return;
     for (const auto& coin : moneyList)
-        if (coin) Destroy(coin.get());
+        if (coin) coin->SetActive(false);
     if (auto* win = Tolvane::UI::WinUI::Instance.get(); win && win->_coinBarText)
         win->_coinBarText->text = std::to_string(Prefs().GetInt(Tolvane::Keys::Coin));
 }

@@ -230,10 +230,12 @@ protected:
         return static_cast<int>(std::count_if(bullets.begin(), bullets.end(),
                                               [](auto* b) { return b->fireON && b->_enemyBullet; }));
     }
-    // Copies of a broken-gear template in the running world.
+    // Copies of a broken-gear template shown in the running world (the level's ring keeps the
+    // others switched off).
     int Copies(const char* name) {
         int n = 0;
-        for (const auto& o : world.objects()) n += !o->destroyed() && o->name == std::string(name) + "(Clone)";
+        for (const auto& o : world.objects())
+            n += !o->destroyed() && o->activeSelf() && o->name == std::string(name) + "(Clone)";
         return n;
     }
 

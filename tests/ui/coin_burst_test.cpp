@@ -91,7 +91,7 @@ TEST_F(CoinBurst, CounterUpdatesOnTheLastArrivalAndTheSecondPanelFollows) {
         const double t = Time::time - t0;
         if (labelAt < 0 && coinText->text == "777") {
             labelAt = t;
-            for (const auto& coin : burst->moneyList) EXPECT_TRUE(!coin || coin->destroyed()) << "all coins landed";
+            for (const auto& coin : burst->moneyList) EXPECT_TRUE(!coin || !coin->activeSelf()) << "all coins landed";
         }
         if (secondAt < 0 && secondUI->activeSelf()) secondAt = t;
     }
