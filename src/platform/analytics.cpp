@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/json.h"
 #include "platform/log.h"
 
 namespace eng {
@@ -36,48 +36,6 @@ std::FILE* OpenAppend(const std::string& path, const char* what) {
 // Writes one line and flushes it; returns false on a write error.
 bool WriteLine(std::FILE* f, const std::string& line) {
     return std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputc('\n', f) != EOF && std::fflush(f) == 0;
-}
-
-// Appends `text` as the inside of a JSON string: quotes, backslashes and control characters
-// escaped, bytes that are not UTF-8 replaced by U+FFFD.
-void AppendJsonText(std::string& out, std::string_view text) {
-    static const char kHex[] = "0123456789abcdef";
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c == '"' || c == '\\') {
-                out.push_back('\\');
-                out.push_back(static_cast<char>(c));
-            } else if (c < 0x20) {
-                out.append("\\u00");
-                out.push_back(kHex[c >> 4]);
-                out.push_back(kHex[c & 15]);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-            ++i;
-            continue;
-        }
-        // A lead byte and its continuation bytes (overlong and surrogate forms are not checked:
-        // the names written here are the game's own).
-        const size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-        size_t n = length > 0 && i + length <= text.size() ? 1 : 0;
-        while (n > 0 && n < length && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-        if (length > 0 && n == length) {
-            out.append(text.substr(i, length));
-            i += length;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            ++i;
-        }
-    }
-}
-
-template <typename Number>
-void AppendNumber(std::string& out, Number value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
 }
 
 bool IsLowerAlnum(std::string_view s) {
@@ -135,13 +93,13 @@ void Analytics::Record(const char* event, std::string_view name, int level) {
         line_.append(R"(","name":")");
         AppendJsonText(line_, name);
         line_.append(R"(","level":)");
-        AppendNumber(line_, level);
+        AppendJsonInt(line_, level);
         line_.append(R"(,"session":")");
         AppendJsonText(line_, session_);
         line_.append(R"(","t":)");
-        AppendNumber(line_, t);
+        AppendJsonInt(line_, t);
         line_.append(R"(,"seq":)");
-        AppendNumber(line_, seq_);
+        AppendJsonInt(line_, static_cast<long long>(seq_));
         line_.push_back('}');
         if (!WriteLine(file_, line_) && !writeErrorLogged_) {
             writeErrorLogged_ = true;

@@ -1,5 +1,7 @@
 #include "platform/json.h"
 
+#include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -96,6 +98,57 @@ void JsonValue::Push(const JsonValue& v) {
 }
 void JsonValue::Set(std::string_view member, const JsonValue& v) {
     if (isObject()) impl_->j[std::string(member)] = v.impl_->valid ? v.impl_->j : nlohmann::json();
+}
+
+void AppendJsonText(std::string& out, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '"' || c == '\\') {
+                out.push_back('\\');
+                out.push_back(static_cast<char>(c));
+            } else if (c < 0x20) {
+                out.append("\\u00");
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 15]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+            ++i;
+            continue;
+        }
+        // A lead byte and its continuation bytes (overlong and surrogate forms are not checked:
+        // the names written here are the game's own).
+        const size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        size_t n = length > 0 && i + length <= text.size() ? 1 : 0;
+        while (n > 0 && n < length && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        if (length > 0 && n == length) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            ++i;
+        }
+    }
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out.append("null");
+        return;
+    }
+    char digits[32];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const std::string_view text(digits, static_cast<size_t>(end - digits));
+    out.append(text);
+    if (text.find_first_of(".e") == std::string_view::npos) out.append(".0");
+}
+
+void AppendJsonInt(std::string& out, long long value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<size_t>(end - digits));
 }
 
 }  // namespace eng

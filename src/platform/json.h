@@ -60,4 +60,13 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Writers of JSON pieces into a caller's buffer, for lines written during play without
+// temporaries. AppendJsonText writes the inside of a string: quotes, backslashes and control
+// characters escaped, bytes that are not UTF-8 replaced by U+FFFD. AppendJsonNumber writes the
+// shortest text that reads back as `value`, with ".0" on whole numbers and null for infinities
+// and NaN, as Dump does.
+void AppendJsonText(std::string& out, std::string_view text);
+void AppendJsonNumber(std::string& out, double value);
+void AppendJsonInt(std::string& out, long long value);
+
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cerrno>
 #include <ctime>
@@ -205,23 +206,29 @@ bool RestoreFromGood(const std::string& path) {
 
 // Writes the database that just passed the check to "<path>.good". The copy is built under a
 // temporary name and renamed, so a kill mid-copy never leaves a half-written ".good".
-bool WriteGoodCopy(sqlite3* db, const std::string& path) {
-    const std::string good = path + ".good", tmp = good + ".tmp";
-    RemoveFile(tmp);
+// The names of the integrity copy of a store file and of the files around it, made once per
+// store so a checkpoint during play builds no names.
+struct GoodCopyNames {
+    GoodCopyNames() = default;
+    explicit GoodCopyNames(const std::string& path)
+        : good(path + ".good"), tmp(good + ".tmp"), wal(good + "-wal"), shm(good + "-shm") {}
+    std::string good, tmp, wal, shm;
+};
+
+bool WriteGoodCopy(sqlite3* db, const GoodCopyNames& names) {
+    std::remove(names.tmp.c_str());
     sqlite3* raw = nullptr;
-    sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_open_v2(names.tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     DbPtr dst(raw);
     bool ok = dst && Backup(db, dst.get());
     dst.reset();
     if (!ok) {
-        RemoveFile(tmp);
+        std::remove(names.tmp.c_str());
         return false;
     }
-    RemoveFile(good + "-wal");  // journals of the previous copy must not be applied to the new one
-    RemoveFile(good + "-shm");
-    std::error_code ec;
-    fs::rename(tmp, good, ec);
-    return !ec;
+    std::remove(names.wal.c_str());  // journals of the previous copy must not be applied to the new one
+    std::remove(names.shm.c_str());
+    return std::rename(names.tmp.c_str(), names.good.c_str()) == 0;
 }
 
 // A key as a JSON string. The game's keys are plain printable ASCII and are copied as they are;
@@ -258,6 +265,7 @@ void AppendFloat(std::string& out, float f) {
 
 struct ProgressStore::Impl {
     std::string path;
+    GoodCopyNames goodCopy;  // made from path by OpenFile
     Origin origin = Origin::Memory;
     Map values;
     std::vector<Entry*> dirtyList;  // entries changed since the last commit, each once
@@ -380,6 +388,7 @@ std::unique_ptr<ProgressStore> ProgressStore::InMemory() {
 std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
+    impl->goodCopy = GoodCopyNames(path);
     auto inMemory = [&](const std::string& why) {
         Log::Info("progress store: cannot use '", path, "' (", why, "); progress is kept in memory for this session");
         auto mem = std::make_unique<Impl>();
@@ -434,7 +443,7 @@ std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path) 
     if (!Exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, ival INTEGER, fval REAL)"))
         return inMemory(sqlite3_errmsg(db));
     if (!impl->PrepareStatements() || !impl->Load()) return inMemory(sqlite3_errmsg(db));
-    if (WriteGoodCopy(db, path)) {
+    if (WriteGoodCopy(db, impl->goodCopy)) {
         ++impl->stats.checkpoints;
         impl->transactionsInGoodCopy = 0;
     } else Log::Info("progress store: could not write the integrity copy '", path, ".good'");
@@ -528,7 +537,7 @@ bool ProgressStore::Checkpoint() {
     if (QueryOne(m.db.get(), "PRAGMA integrity_check", &result) != SQLITE_OK)
         return refuse(std::string("the integrity check could not run: ") + sqlite3_errmsg(m.db.get()));
     if (result != "ok") return refuse("the database fails its integrity check: " + result);
-    if (!WriteGoodCopy(m.db.get(), m.path)) return refuse("the copy could not be written");
+    if (!WriteGoodCopy(m.db.get(), m.goodCopy)) return refuse("the copy could not be written");
     ++m.stats.checkpoints;
     m.transactionsInGoodCopy = static_cast<int64_t>(m.stats.transactions);
     return true;

@@ -455,46 +455,44 @@ void UIManager::EmitLevelEnd() {
     ++levelEndCount_;
     const ProgressStore& store = Prefs();
     const int coins = store.GetInt(Keys::Coin);
-    JsonValue o = JsonValue::Object();
-    o.Set("event", JsonValue::String("level_end"));
-    o.Set("level", JsonValue::Int(playedLevel_));
-    o.Set("scene", JsonValue::String(sceneName_));
-    o.Set("result", JsonValue::String(_status ? "win" : "fail"));
-    o.Set("AddMoney", JsonValue::Int(store.GetInt(Keys::AddMoney)));
-    o.Set("paid", JsonValue::Int(coins - coinsAtResult_));
-    o.Set("coins", JsonValue::Int(coins));
-    o.Set("game_seconds", JsonValue::Number(std::round(Time::time * 1000.0) / 1000.0));
+    // Written field by field into a kept line: the result screen allocates nothing for it.
+    MachineLine& o = MachineLine::Begin("level_end");
+    o.Int("level", playedLevel_)
+        .String("scene", sceneName_)
+        .String("result", _status ? "win" : "fail")
+        .Int("AddMoney", store.GetInt(Keys::AddMoney))
+        .Int("paid", coins - coinsAtResult_)
+        .Int("coins", coins)
+        .Number("game_seconds", std::round(Time::time * 1000.0) / 1000.0);
     if (player) {
-        o.Set("weapon_tier", JsonValue::Int(player->WeaponLevel));
-        o.Set("weapon_item", JsonValue::Int(player->WeaponItemLevel));
-        o.Set("shots", JsonValue::Int(player->shotsFired));
-        o.Set("levelUpCount", JsonValue::Int(player->levelUpCount));
-        o.Set("levelDownCount", JsonValue::Int(player->levelDownCount));
-        o.Set("z", JsonValue::Number(std::round(player->transform()->position().z * 100.0) / 100.0));
-        o.Set("fever", JsonValue::Bool(player->feverRuns > 0));
-        o.Set("fever_seconds", JsonValue::Number(std::round(player->feverSeconds * 100.0) / 100.0));
-        o.Set("safe_opened", JsonValue::Bool(player->safeOpened));
-        o.Set("turn", JsonValue::String(player->turnSide > 0 ? "right" : player->turnSide < 0 ? "left" : "none"));
-        o.Set("knife_kills", JsonValue::Int(player->knifeKills));
+        o.Int("weapon_tier", player->WeaponLevel)
+            .Int("weapon_item", player->WeaponItemLevel)
+            .Int("shots", player->shotsFired)
+            .Int("levelUpCount", player->levelUpCount)
+            .Int("levelDownCount", player->levelDownCount)
+            .Number("z", std::round(player->transform()->position().z * 100.0) / 100.0)
+            .Bool("fever", player->feverRuns > 0)
+            .Number("fever_seconds", std::round(player->feverSeconds * 100.0) / 100.0)
+            .Bool("safe_opened", player->safeOpened)
+            .String("turn", player->turnSide > 0 ? "right" : player->turnSide < 0 ? "left" : "none")
+            .Int("knife_kills", player->knifeKills);
     }
-    o.Set("kills", JsonValue::Int(manKilledForCoin + bossKilledForCoin));
-    o.Set("final", JsonValue::String(Final::FinalManager::StageKind(*world())));
-    o.Set("dummies_killed", JsonValue::Int(Final::FinalManager::DummiesDown(*world())));
-    o.Set("final_enemies_killed", JsonValue::Int(bossKilledForCoin));
-    o.Set("doors_passed", JsonValue::Int(doorsPassed));
-    o.Set("cylinders_burst", JsonValue::Int(varilKilledForCoin));
-    o.Set("barrels", JsonValue::Int(varilKilledForCoin));
-    JsonValue byKind = JsonValue::Object();
-    for (size_t k = 0; k < killsByKind.size(); ++k) byKind.Set(Enemy::kKillKindNames[k], JsonValue::Int(killsByKind[k]));
-    o.Set("kills_by_kind", std::move(byKind));
-    o.Set("walls_destroyed", JsonValue::Int(wallsBroken));
-    o.Set("barrels_destroyed", JsonValue::Int(barrelsBlown));
+    o.Int("kills", manKilledForCoin + bossKilledForCoin)
+        .String("final", Final::FinalManager::StageKind(*world()))
+        .Int("dummies_killed", Final::FinalManager::DummiesDown(*world()))
+        .Int("final_enemies_killed", bossKilledForCoin)
+        .Int("doors_passed", doorsPassed)
+        .Int("cylinders_burst", varilKilledForCoin)
+        .Int("barrels", varilKilledForCoin);
+    o.Object("kills_by_kind");
+    for (size_t k = 0; k < killsByKind.size(); ++k) o.Int(Enemy::kKillKindNames[k], killsByKind[k]);
+    o.End();
+    o.Int("walls_destroyed", wallsBroken).Int("barrels_destroyed", barrelsBlown);
     const auto* chest = world()->FindObjectOfType<Weapon::WeaponChess>();  // the one on the track in chest mode
-    o.Set("chest_hits", JsonValue::Int(chest ? chest->_hitCount : 0));
-    o.Set("chest_opened", JsonValue::Bool(chest && chest->opened()));
+    o.Int("chest_hits", chest ? chest->_hitCount : 0).Bool("chest_opened", chest && chest->opened());
     // The earnings are paid: the good copy of the store holds them before the line goes out.
     Prefs().Checkpoint();
-    MachineOutput::Emit(o);
+    o.Emit();
 }
 
 }  // namespace Tolvane::Manager
