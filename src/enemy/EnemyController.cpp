@@ -298,7 +298,7 @@ void EnemyController::Shatter(eng::GameObject* worn, eng::GameObject* broken, fl
         rb->AddExplosionForce(force, at, radius, upwards);
         rb->AddTorque(forward * eng::Random::Range(-100.0f, 100.0f));
     }
-    eng::InstanceRings::SwitchOff(copy, 1.2f);
+    rings.SwitchOff(copy, 1.2f);
 }
 
 // ---- death ----

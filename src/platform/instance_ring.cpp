@@ -41,11 +41,6 @@ void ResetParts(const Transform* prefab, Transform* copy) {
     }
 }
 
-Routine SwitchOffAfter(Ref<GameObject> copy, float seconds) {
-    co_await WaitForSeconds(seconds);
-    if (copy) copy->SetActive(false);
-}
-
 }  // namespace
 
 void InstanceRings::Prepare(const GameObject* prefab, int count) {
@@ -109,6 +104,11 @@ GameObject* InstanceRings::Ready(const GameObject* prefab) {
     copy->transform()->SetParent(nullptr, false);
     ResetParts(prefab->transform(), copy->transform());
     return copy;
+}
+
+Routine InstanceRings::SwitchOffAfter(Ref<GameObject> copy, float seconds) {
+    co_await WaitForSeconds(seconds);
+    if (copy) copy->SetActive(false);
 }
 
 void InstanceRings::SwitchOff(GameObject* copy, float seconds) {

@@ -16,6 +16,8 @@
 
 namespace eng {
 
+class Routine;
+
 class InstanceRings final : public WorldSystem {
 public:
     explicit InstanceRings(World& w) : world_(w) {}
@@ -31,7 +33,7 @@ public:
     GameObject* Take(const GameObject* prefab, Transform* parent);
     // Switches `copy` off `seconds` from now (a sequence of the copy's own, so it ends if the
     // copy is taken again before then).
-    static void SwitchOff(GameObject* copy, float seconds);
+    void SwitchOff(GameObject* copy, float seconds);
     // The copies ready or out for `prefab` (0 when it was never prepared).
     int size(const GameObject* prefab) const;
 
@@ -39,6 +41,8 @@ public:
 
 private:
     GameObject* Ready(const GameObject* prefab);
+    // A member function: clang with the sanitizers cannot build this coroutine as a free one.
+    Routine SwitchOffAfter(Ref<GameObject> copy, float seconds);
 
     struct Ring {
         const GameObject* prefab;
