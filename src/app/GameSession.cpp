@@ -12,6 +12,7 @@
 #include "boot/tuning_keys.h"
 #include "platform/ads.h"
 #include "platform/alloc_counter.h"
+#include "platform/animator.h"
 #include "platform/analytics.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -209,21 +210,26 @@ bool GameSession::Boot(int framesToLevel) {
 }
 
 void GameSession::Frame(float dt, const RawInput& raw) {
+    // The first frame of a scene starts its objects; right after it every animator binds its
+    // clips, so the ones that first play later in the level allocate nothing then.
+    const bool sceneStarts = world_.sceneLoadCount() != sceneLoadsSeen_;
+    if (sceneStarts) {
+        sceneLoadsSeen_ = world_.sceneLoadCount();
+        sceneStartedAt_ = Time::unscaledTime;
+    }
     if (!loop_.measure) {
         loop_.Frame(dt, raw);
+        if (sceneStarts) Animators::PrepareAll(world_);
         ++frames_;
         HearFromCamera();
         return;
-    }
-    if (world_.sceneLoadCount() != sceneLoadsSeen_) {
-        sceneLoadsSeen_ = world_.sceneLoadCount();
-        sceneStartedAt_ = Time::unscaledTime;
     }
     static const bool trace = std::getenv("TOLVANE_ALLOC_TRACE") != nullptr;
     const bool settled = Time::unscaledTime - sceneStartedAt_ >= FrameStats::kSettleSeconds;
     if (trace && settled) AllocCounter::SetTracing(true);
     const uint64_t allocsBefore = AllocCounter::Count();
     loop_.Frame(dt, raw);
+    if (sceneStarts) Animators::PrepareAll(world_);
     AllocCounter::SetTracing(false);
     ++frames_;
     HearFromCamera();

@@ -17,6 +17,7 @@
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "player/BulletController.h"
 #include "player/PlayerController.h"
 #include "shop/SkinButton.h"
 #include "ui/UIManager.h"
@@ -71,6 +72,8 @@ void SilindirController::Awake() {
 void SilindirController::Start() {
     // The money burst of a gold cylinder comes from the level's ring (the enemies share it).
     world()->Get<InstanceRings>().Prepare(Resources::Load("MoneyParticle"), kMoneyCopies);
+    _bulletList.reserve(Weapon::BulletController::kHolesPerTarget);
+    transform()->ReserveChildren(Weapon::BulletController::kHolesPerTarget);
     if (!single) return;
     if (auto* hp = Enemy::EnemyHpManager::Instance.get()) _health = hp->GetVarilHealth(true, Prefs().GetInt(Keys::Level));
     ShowHealth();

@@ -8,6 +8,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "player/BulletController.h"
 #include "ui/UIManager.h"
 
 using namespace eng;
@@ -41,6 +42,9 @@ void Wall::Start() {
         for (Rigidbody* b : bodies) _wallBody1.emplace_back(b);
     }
     _bulletHoleList.clear();
+    // Its holes (the wall breaks at the tenth) are children and list entries made during play.
+    _bulletHoleList.reserve(Weapon::BulletController::kHolesToBreakWall);
+    transform()->ReserveChildren(Weapon::BulletController::kHolesToBreakWall);
 }
 
 void Wall::Update() {

@@ -7,6 +7,7 @@
 #include "platform/services.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "player/BulletController.h"
 #include "player/PlayerController.h"
 #include "ui/LeaderBoard.h"
 #include "ui/NotificationManager.h"
@@ -37,6 +38,8 @@ BoxCollider* FirstBox(GameObject* go) { return go->GetComponentInChildren<BoxCol
 
 void FinalTargetController::Start() {
     _playerController = world()->FindObjectOfType<Player::PlayerController>();
+    _bulletHoleList.reserve(Weapon::BulletController::kHolesPerTarget);
+    transform()->ReserveChildren(Weapon::BulletController::kHolesPerTarget);
     if (_breakTarget) _breakTarget->transform()->SetParent(nullptr, true);  // stays in the world
     _anim = GetComponent<Animator>();
     if (!_anim) _anim = GetComponentInChildren<Animator>(true);

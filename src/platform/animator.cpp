@@ -665,6 +665,12 @@ void Animator::Advance(float dt) {
     Impl::Advancer{*this, *impl_}.Run(dt);
 }
 
+void Animator::Prepare() {
+    if (!EnsureController()) return;
+    if (!impl_->bindingsReady || impl_->stateClip.size() != impl_->bound->states.size())
+        Impl::Advancer{*this, *impl_}.Bind();
+}
+
 // ---- per-world list ----
 
 void AnimatorSystem::Add(Animator* a) {
@@ -697,5 +703,11 @@ void AnimatorSystem::AdvanceAll(float dt) {
 }
 
 void Animators::Advance(World& w, float dt) { w.Get<AnimatorSystem>().AdvanceAll(dt); }
+
+void Animators::PrepareAll(World& w) {
+    std::vector<Animator*> all;
+    w.FindObjectsOfType(all, true);
+    for (Animator* a : all) a->Prepare();
+}
 
 }  // namespace eng

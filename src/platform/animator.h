@@ -214,6 +214,9 @@ public:
 
     // Advances this animator by dt seconds (Animators::Advance calls it; tests may too).
     void Advance(float dt);
+    // Takes up the controller and binds its clips now rather than on the first advance (the
+    // rest pose is read now too), so an animator that first plays mid-level allocates nothing.
+    void Prepare();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -244,6 +247,8 @@ private:
 namespace Animators {
 // Loop phase 6: advances every enabled animator of an active object in `w`.
 void Advance(World& w, float dt);
+// Prepares every animator of `w`, on inactive objects too (once a level has loaded and started).
+void PrepareAll(World& w);
 }  // namespace Animators
 
 }  // namespace eng

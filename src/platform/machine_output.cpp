@@ -29,7 +29,11 @@ void MachineOutput::ClearLines() { Buffer().clear(); }
 // ---- MachineLine ----
 
 MachineLine& MachineLine::Begin(std::string_view event) {
-    static MachineLine line;
+    static MachineLine line = [] {
+        MachineLine l;
+        l.text_.reserve(2048);  // a level's end is about 800 characters
+        return l;
+    }();
     line.text_.assign("{");
     line.first_ = true;
     return line.String("event", event);

@@ -242,6 +242,10 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for `extra` more children, for objects that take children during play (bullet holes).
+    void ReserveChildren(int extra) {
+        if (extra > 0) children_.reserve(children_.size() + static_cast<size_t>(extra));
+    }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int i);
     void SetAsFirstSibling() { SetSiblingIndex(0); }

@@ -48,6 +48,9 @@ public:
     // the oldest is moved to the new place.
     static constexpr int kHoleRing = 256;
     static constexpr int kHitEffectRing = 24;
+    // Room made at load on a cylinder or a final dummy for the holes of its hits (children and
+    // list entries), so hits during play allocate nothing.
+    static constexpr int kHolesPerTarget = 48;
 
     void Awake() override;
     void Update() override;

@@ -58,6 +58,7 @@ void CoinExplotion::Start() {
     // they arrive: paying a level allocates nothing.
     world()->Get<InstanceRings>().Prepare(moneyPrefab.get(), static_cast<int>(dagilma.size()));
     moneyList.reserve(dagilma.size());
+    if (startPos) startPos->ReserveChildren(static_cast<int>(dagilma.size()));
 }
 
 void CoinExplotion::AddMoneyExplotion() {

@@ -180,7 +180,8 @@ void UpgradeSystem::Buy(const Side& s) {
 }
 
 void UpgradeSystem::FinalEnemiesRecomputeHealth() {
-    std::vector<Enemy::EnemyController*> enemies;
+    static std::vector<Enemy::EnemyController*> enemies;  // reused: no allocation once it has grown
+    enemies.clear();
     world()->FindObjectsOfType(enemies);
     for (Enemy::EnemyController* e : enemies)
         if (e->_finalEnemy) e->getHealth();
