@@ -210,8 +210,8 @@ bool GameSession::Boot(int framesToLevel) {
 }
 
 void GameSession::Frame(float dt, const RawInput& raw) {
-    // The first frame of a scene starts its objects; right after it every animator binds its
-    // clips, so the ones that first play later in the level allocate nothing then.
+    // The first frame of a scene starts its objects; right after it the scene makes ready what
+    // it would otherwise make the first time it is used (PrepareScene).
     const bool sceneStarts = world_.sceneLoadCount() != sceneLoadsSeen_;
     if (sceneStarts) {
         sceneLoadsSeen_ = world_.sceneLoadCount();
@@ -219,7 +219,7 @@ void GameSession::Frame(float dt, const RawInput& raw) {
     }
     if (!loop_.measure) {
         loop_.Frame(dt, raw);
-        if (sceneStarts) Animators::PrepareAll(world_);
+        if (sceneStarts) PrepareScene();
         ++frames_;
         HearFromCamera();
         return;
@@ -229,7 +229,7 @@ void GameSession::Frame(float dt, const RawInput& raw) {
     if (trace && settled) AllocCounter::SetTracing(true);
     const uint64_t allocsBefore = AllocCounter::Count();
     loop_.Frame(dt, raw);
-    if (sceneStarts) Animators::PrepareAll(world_);
+    if (sceneStarts) PrepareScene();
     AllocCounter::SetTracing(false);
     ++frames_;
     HearFromCamera();
@@ -238,6 +238,13 @@ void GameSession::Frame(float dt, const RawInput& raw) {
     const bool drawn = r.frames != renderedFrames_;
     renderedFrames_ = r.frames;
     stats_.Add(loop_.lastTimes(), allocs, Time::unscaledTime - sceneStartedAt_, drawn, r.drawCalls, r.triangles);
+}
+
+// Every animator binds its clips and every skinned renderer makes room for its weights, so the
+// ones first used later in the level allocate nothing then.
+void GameSession::PrepareScene() {
+    Animators::PrepareAll(world_);
+    SkinnedMeshRenderer::PrepareAll(world_);
 }
 
 // The sound's clock advances by the frame; the listener is the main camera, where it stands

@@ -86,6 +86,7 @@ public:
 
 private:
     void HearFromCamera();
+    void PrepareScene();
 
     Options options_;
     bool ok_ = true;

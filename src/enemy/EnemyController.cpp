@@ -158,12 +158,19 @@ void EnemyController::Start() {
     PrepareCopies();
 }
 
+// The pieces of a broken helmet or armour, gathered at load and at the break into one list
+// (it has room for them from the load on).
+static std::vector<eng::Rigidbody*>& PieceScratch() {
+    static std::vector<eng::Rigidbody*> pieces;
+    return pieces;
+}
+
 // What a death or a hit shows (the money burst, the broken helmet and armour) comes from rings
 // made with the level, so play allocates nothing for them.
 void EnemyController::PrepareCopies() {
     auto& rings = world()->Get<eng::InstanceRings>();
     rings.Prepare(eng::Resources::Load("MoneyParticle"), kMoneyCopies);
-    static std::vector<eng::Rigidbody*> pieces;  // reused: no allocation once it has grown
+    std::vector<eng::Rigidbody*>& pieces = PieceScratch();
     const auto prepare = [&](const eng::Ref<eng::GameObject>& broken, std::vector<eng::Ref<eng::Rigidbody>>& bodies) {
         if (!broken) return;
         rings.Prepare(broken.get(), kBrokenCopies);
@@ -280,7 +287,7 @@ void EnemyController::Shatter(eng::GameObject* worn, eng::GameObject* broken, fl
     eng::GameObject* copy = rings.Take(broken, self->position(), eng::Quaternion::Euler(0, 180, 0));
     if (!copy) return;
     const bool wander = maxForce < 400.0f;
-    static std::vector<eng::Rigidbody*> found;  // reused: no allocation once it has grown
+    std::vector<eng::Rigidbody*>& found = PieceScratch();
     found.clear();
     copy->GetComponentsInChildren(found, true);
     bodies.assign(found.begin(), found.end());

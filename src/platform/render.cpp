@@ -98,6 +98,15 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     blendShapeWeights[static_cast<size_t>(index)] = clamped;
 }
 
+void SkinnedMeshRenderer::PrepareAll(World& w) {
+    std::vector<SkinnedMeshRenderer*> all;
+    w.FindObjectsOfType(all, true);
+    for (SkinnedMeshRenderer* r : all) {
+        const size_t n = static_cast<size_t>(r->blendShapeCount());
+        if (r->blendShapeWeights.size() < n) r->blendShapeWeights.resize(n, 0.0f);
+    }
+}
+
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
     if (index < 0 || index >= static_cast<int>(blendShapeWeights.size())) return 0.0f;
     return blendShapeWeights[static_cast<size_t>(index)];

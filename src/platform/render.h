@@ -145,6 +145,9 @@ public:
     // The mesh with the current weights applied (recomputed only after a weight or mesh change);
     // the mesh itself (or Mesh::unmorphed) while every weight is zero.
     const Mesh* BakeMesh();
+    // Makes room for one weight per blend shape of every skinned renderer of `w`, on inactive
+    // objects too (once a level has started), so morphing a gun during play allocates nothing.
+    static void PrepareAll(World& w);
     const Mesh* drawMesh() override { return BakeMesh(); }
 
 private:

@@ -10,6 +10,7 @@
 #include "boot/tuning_keys.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/instance_ring.h"
 #include "platform/remote.h"
 #include "platform/services.h"
 #include "platform/sprites.h"
@@ -268,7 +269,7 @@ void LeaderBoard::Awake() {
     ProgressStore& store = Prefs();
     if (store.GetInt(Tolvane::Keys::PlayerSira) == 0) store.SetInt(Tolvane::Keys::PlayerSira, Tolvane::Keys::kStartPlayerSira);
     store.SetInt(Tolvane::Keys::NextLevelLeader, 0);
-    scaledObject.reserve(64);
+    scaledObject.reserve(kRowCopies);
 }
 
 void LeaderBoard::Start() {
@@ -276,6 +277,10 @@ void LeaderBoard::Start() {
     Show(nextButton, false);
     Show(leaderCanvas, false);
     if (!obj || !startParent) return;
+    // Every row the board can show (the eight first ones and a climb of up to 50 places) is
+    // made now, so the climb on the result screen allocates nothing.
+    world()->Get<InstanceRings>().Prepare(obj.get(), kRowCopies);
+    startParent->ReserveChildren(kRowCopies);
 
     // Eight rows around the player, each new one on top: P-3 ... P+4 from the top down.
     siraSayisi = playerSira + 4;
@@ -471,7 +476,7 @@ Routine LeaderBoard::Climb(int places, float startDelay) {
 }
 
 SiralamaKontrol* LeaderBoard::NewRow() {
-    GameObject* go = Instantiate(obj.get(), startParent.get());
+    GameObject* go = world()->Get<InstanceRings>().Take(obj.get(), startParent.get());
     if (!go) return nullptr;
     go->transform()->SetLocalPosition(Vector3::zero());
     if (!go->activeSelf()) go->SetActive(true);

@@ -77,8 +77,10 @@ public:
     void CloseLeaderBoard();
     void setTexts();
 
-    // Places climbed for the number of final-stage dummies that died.
+    // Places climbed for the number of final-stage dummies that died (at most kMostPlaces).
     static int PlacesToClimb(int deadDummies);
+    static constexpr int kMostPlaces = 50;
+    static constexpr int kRowCopies = 8 + kMostPlaces;  // rows made with the scene
     // Index into bayrakListesi of the flag for a system language code ("tr", "de", ...).
     static int FlagIndexForLanguage(std::string_view language);
     // Random entries of the lists for the other rows, never the one drawn just before (null
