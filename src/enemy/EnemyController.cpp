@@ -70,8 +70,10 @@ void EnemyController::Awake() {
     _ragdollBodies.clear();
     _ragdollColliders.clear();
     if (eng::GameObject* bone = _mainBone.get()) {
-        std::vector<eng::Rigidbody*> bodies;
-        std::vector<eng::Collider*> colliders;
+        static std::vector<eng::Rigidbody*> bodies;  // reused: no allocation once they have grown
+        static std::vector<eng::Collider*> colliders;
+        bodies.clear();
+        colliders.clear();
         bone->GetComponentsInChildren(bodies, true);
         bone->GetComponentsInChildren(colliders, true);
         _ragdollBodies.assign(bodies.begin(), bodies.end());
@@ -107,7 +109,9 @@ void EnemyController::ApplyGoldSkin() {
     paint(_dummyKaskMeshRenderer.get(), _goldSkinWeapon);
     paint(_dummySilahMeshRenderer.get(), _goldSkinWeapon);
 
-    std::vector<eng::MeshRenderer*> renderers;
+    // Reused: an enemy first switched on mid-level (the fever mini game's) allocates no list.
+    static std::vector<eng::MeshRenderer*> renderers;
+    renderers.clear();
     if (eng::GameObject* bone = _mainBone.get()) bone->GetComponentsInChildren(renderers, true);
     for (eng::MeshRenderer* r : renderers) {
         const eng::Transform* t = r->transform();

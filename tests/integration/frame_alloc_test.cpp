@@ -46,4 +46,26 @@ TEST(FrameAllocation, AWholeBotLevelReportsItsCost) {
     EXPECT_GT(stats["peak_rss_kb"].asInt(), 1000);
     // A second into the level scene, to its result screen.
     EXPECT_GT(stats["alloc_frames"].asInt(), exit["frames"].asInt() - 200);
+    // What a level makes during play comes from rings and room made at load; what is left
+    // (first placements of physics bodies, keys new to a fresh store) stays under one
+    // allocation in twenty frames (about one in twenty-seven today).
+    if (eng::AllocCounter::Enabled())
+        EXPECT_LE(stats["allocs"].asInt() * 20, stats["alloc_frames"].asInt()) << stats.Dump();
+}
+
+// A fever level and the next one, with both result screens, the coin burst, the leaderboard's
+// climb and the boot scene between them: under one allocation in five frames (about one in
+// seven today, most of it the fever mini game's bodies switched on for the first time).
+TEST(FrameAllocation, AFeverLevelAndTheNextAllocateLittle) {
+    if (!eng::AllocCounter::Enabled()) GTEST_SKIP() << "allocation counting is off in this build";
+    TestFolder dir("fever_allocs");
+    const BinaryRun run = RunBinary("--headless --bot --levels 2 --ads finish --stats --quiet --store-set Level=4 "
+                                    "--store-set sname=3 --data-dir " + (dir / "data").string(),
+                                    dir / "stderr.txt");
+    ASSERT_EQ(run.exitCode, 0) << ReadText(dir / "stderr.txt");
+    const auto ends = run.Events("level_end");
+    ASSERT_EQ(ends.size(), 2u) << run.out;
+    EXPECT_TRUE(ends[0]["fever"].asBool()) << "the bot reached fever on level 4";
+    const eng::JsonValue stats = run.Last("exit")["stats"];
+    EXPECT_LE(stats["allocs"].asInt() * 5, stats["alloc_frames"].asInt()) << stats.Dump();
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/alloc_counter.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +94,29 @@ TEST_F(EventFileTest, AnalyticsWithoutFileKeepsTheLastEventsInMemory) {
     EXPECT_EQ(a.Recent().back().level, 5);
     EXPECT_EQ(a.Recent().back().seq, 5u);
     EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(EventFileTest, AnalyticsEscapesNamesAndWritesEventsWithoutAllocating) {
+    Analytics a;
+    a.SetClock([] { return int64_t{5}; });
+    ASSERT_TRUE(a.Open(path_, "s-1"));
+    a.Event("tab\tline\nquote\"back\\slash", 1);
+    a.Event("caf\xc3\xa9 \xff end", 2);  // one good two-byte letter, one stray byte
+    a.Event("cut \xe2\x82", 3);            // a three-byte letter cut short
+    auto j = Parsed();
+    ASSERT_EQ(j.size(), 3u);
+    EXPECT_EQ(j[0]["name"], "tab\tline\nquote\"back\\slash");
+    EXPECT_EQ(j[1]["name"], "caf\xc3\xa9 \xef\xbf\xbd end");
+    EXPECT_EQ(j[2]["name"], "cut \xef\xbf\xbd\xef\xbf\xbd");
+
+    // A level's worth of events, with the file open and recent events kept: nothing allocated.
+    if (eng::AllocCounter::Enabled()) {
+        const uint64_t before = eng::AllocCounter::Count();
+        for (int i = 0; i < 200; ++i) a.Event(i % 2 ? "shop_weapon_bought" : "kill", i);
+        EXPECT_EQ(eng::AllocCounter::Count() - before, 0u);
+    }
+    EXPECT_EQ(a.Recent().back().name, "shop_weapon_bought");
+    EXPECT_EQ(a.Recent().back().seq, 203u);
 }
 
 TEST(AttributionTest, OnlyWellFormedAppTokensStart) {

@@ -1,11 +1,13 @@
 // InstanceRings: copies made up front and handed out in turn, the oldest moved when all are
-// out, a destroyed copy made again, nothing allocated once made, a scene switch emptying them.
+// out, a destroyed copy made again, nothing allocated once made, copies reset and kept alive
+// through their own effects.
 #include <gtest/gtest.h>
 
 #include "platform/alloc_counter.h"
 #include "platform/component.h"
 #include "platform/instance_ring.h"
 #include "platform/loop.h"
+#include "platform/particles.h"
 
 using namespace eng;
 
@@ -105,4 +107,49 @@ TEST_F(InstanceRingTest, ADestroyedCopyIsMadeAgainAndAWarmRingAllocatesNothing) 
     GameObject* other = GameObject::Create("Other", &templates);
     EXPECT_NE(rings.Take(other, {}, Quaternion::identity()), nullptr);
     EXPECT_EQ(rings.size(other), 0);
+}
+
+TEST_F(InstanceRingTest, CopiesComeBackAssembledAndOutliveTheirOwnEffects) {
+    GameObject* burst = GameObject::Create("Burst", &templates);
+    burst->AddComponent<ParticleSystem>()->stopAction = ParticleStopAction::Destroy;
+    GameObject* piece = GameObject::Create("Piece", &templates);
+    piece->transform()->SetParent(burst->transform(), false);
+    piece->transform()->SetLocalPosition({0, 1, 0});
+    piece->AddComponent<ParticleSystem>()->stopAction = ParticleStopAction::Destroy;
+    auto& rings = world.Get<InstanceRings>();
+    rings.Prepare(burst, 1);
+
+    GameObject* copy = rings.Take(burst, {5, 0, 0}, Quaternion::identity());
+    ASSERT_NE(copy, nullptr);
+    // The root's effect ends the copy by switching it off; a part's no longer takes the part.
+    EXPECT_EQ(copy->GetComponent<ParticleSystem>()->stopAction, ParticleStopAction::Disable);
+    Transform* part = copy->transform()->GetChild(0);
+    EXPECT_EQ(part->gameObject()->GetComponent<ParticleSystem>()->stopAction, ParticleStopAction::None);
+    EXPECT_EQ(burst->GetComponent<ParticleSystem>()->stopAction, ParticleStopAction::Destroy) << "the prefab keeps its own";
+
+    // Thrown apart, switched off by its owner a little later, then taken again: assembled.
+    part->SetLocalPosition({3, -2, 1});
+    part->SetLocalRotation(Quaternion::Euler(40, 0, 0));
+    rings.SwitchOff(copy, 0.1f);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_FALSE(copy->activeSelf());
+    EXPECT_FALSE(copy->destroyed());
+    GameObject* again = rings.Take(burst, {0, 0, 9}, Quaternion::identity());
+    EXPECT_EQ(again, copy);
+    EXPECT_LT((part->localPosition() - Vector3{0, 1, 0}).magnitude(), 1e-5f);
+    EXPECT_EQ(part->localRotation(), Quaternion::identity());
+
+    // A switch-off still pending from the earlier use does not end the new one.
+    rings.SwitchOff(again, 0.1f);
+    GameObject* third = rings.Take(burst, {}, Quaternion::identity());
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_TRUE(third->activeSelf());
+
+    // Under a parent, a copy takes the prefab's local pose there.
+    GameObject* panel = GameObject::Create("Panel", &world);
+    panel->transform()->SetPosition({10, 0, 0});
+    burst->transform()->SetLocalPosition({1, 2, 3});
+    GameObject* placed = rings.Take(burst, panel->transform());
+    EXPECT_EQ(placed->transform()->parent(), panel->transform());
+    EXPECT_LT((placed->transform()->localPosition() - Vector3{1, 2, 3}).magnitude(), 1e-5f);
 }
