@@ -190,6 +190,11 @@ void PlayerController::AdjustWeaponMaterial(int skin) {
         if (root)
             for (int i = 1; i < root->childCount(); ++i)
                 if (auto* r = root->GetChild(i)->gameObject()->GetComponent<MeshRenderer>()) r->material();
+    // The body's parts too, whichever skin the soldier starts with (the classic look dresses
+    // none of them here).
+    for (const auto& root : _weapons)
+        if (root && root->childCount() > 0)
+            Shop::ForEachSkinnedPart(root->GetChild(0), [](MeshRenderer& r) { r.material(); });
     for (const auto& fever : _feverWeapons)
         if (fever)
             if (MeshRenderer* r = FeverRenderer(fever.get())) r->material();

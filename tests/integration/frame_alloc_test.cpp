@@ -48,7 +48,7 @@ TEST(FrameAllocation, AWholeBotLevelReportsItsCost) {
     EXPECT_GT(stats["alloc_frames"].asInt(), exit["frames"].asInt() - 200);
     // What a level makes during play comes from rings and room made at load; what is left
     // (first placements of physics bodies, keys new to a fresh store) stays under one
-    // allocation in twenty frames (about one in twenty-seven today).
+    // allocation in twenty frames (about one in twenty-four today).
     if (eng::AllocCounter::Enabled())
         EXPECT_LE(stats["allocs"].asInt() * 20, stats["alloc_frames"].asInt()) << stats.Dump();
 }
