@@ -8,7 +8,7 @@
 # first run, as on a player's second start); COLD=1 empties a private one for every run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=build/tolvane
+bin=${BIN:-build/tolvane}  # BIN=another build times that one instead
 [ -x "$bin" ] || { echo "build first: ninja -C build" >&2; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

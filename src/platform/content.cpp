@@ -28,6 +28,7 @@
 #include <unordered_map>
 
 #include "platform/assets.h"
+#include "platform/file_read.h"
 #include "platform/layers.h"
 #include "platform/log.h"
 #include "platform/material.h"
@@ -110,15 +111,13 @@ bool FileExists(const std::string& rel) {
 // Reads and parses `rel` (relative to the asset directory). Reports a missing file or malformed
 // JSON (with the parser's byte offset) and returns false.
 bool ParseFile(const std::string& rel, Json& doc, Sink& sink) {
-    std::ifstream in(FullPath(rel), std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadWholeFile(FullPath(rel).string(), text)) {
         sink.Add(rel, "", "file not found");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     try {
-        doc = Json::parse(text.str());
+        doc = Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " prefix.

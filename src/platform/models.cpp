@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/content.h"
+#include "platform/file_read.h"
 #include "platform/log.h"
 #include "platform/material.h"
 #include "platform/mesh.h"
@@ -321,14 +322,7 @@ Store& S() {
     return s;
 }
 
-bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
-}
+bool ReadText(const std::string& path, std::string& out) { return ReadWholeFile(path, out); }
 
 std::shared_ptr<ModelDesc> ParseText(std::string_view model, std::string_view text) {
     auto d = std::make_shared<ModelDesc>();

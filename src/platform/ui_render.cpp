@@ -425,7 +425,7 @@ void SyncAtlas() {
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, p.width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
                                 p.pixels.data() + static_cast<size_t>(y0) * p.width * 4);
         }
-        if (y1 > y0 && (getenv("NOCPUMIP") || !UploadMips(p, y0, y1, fresh, g.mipScratch))) glGenerateMipmap(GL_TEXTURE_2D);
+        if (y1 > y0 && !UploadMips(p, y0, y1, fresh, g.mipScratch)) glGenerateMipmap(GL_TEXTURE_2D);
         p.dirtyMinY = INT_MAX;
         p.dirtyMaxY = -1;
         g.uploaded[i] = p.version;

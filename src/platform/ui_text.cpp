@@ -13,6 +13,7 @@
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
+#include "platform/file_read.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
@@ -136,9 +137,8 @@ std::shared_ptr<Font> Font::Load(std::string_view name) {
     const std::string dir = Resources::defaultAssetDir() + "/fonts";
     const std::string path = isPath ? n : dir + "/" + n + ".ttf";
     std::shared_ptr<Font> font;
-    std::ifstream f(path, std::ios::binary);
     std::vector<unsigned char> data;
-    if (f) data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    ReadWholeFile(path, data);
     if (data.empty()) {
         Log::Write("font '" + n + "': cannot read " + path);
     } else {
