@@ -10,6 +10,8 @@
 namespace {
 std::atomic<uint64_t> g_allocs{0};
 std::atomic<bool> g_tracing{false};
+
+#if defined(TOLVANE_COUNT_ALLOCS) && !defined(__SANITIZE_ADDRESS__)
 thread_local bool t_inTrace = false;
 
 void Counted() {
@@ -22,6 +24,7 @@ void Counted() {
     (void)!write(STDERR_FILENO, "--\n", 3);
     t_inTrace = false;
 }
+#endif
 }  // namespace
 
 namespace eng {
