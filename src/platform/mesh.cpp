@@ -2,8 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <map>
 
@@ -434,11 +436,23 @@ bool SplitName(std::string_view name, std::string& base, float& param, bool& has
 
 }  // namespace
 
+float Mesh::QuantizeBevel(float bevel) {
+    // Every part of a gun is a bevelled box with its own chamfer, and each distinct chamfer is
+    // its own mesh and so its own instanced draw. Snapping to steps of kBevelStep lets parts
+    // with nearly equal chamfers share one mesh: a chamfer moves by at most half a step of the
+    // part's size (a few tenths of a millimetre on a gun part), which the eye does not see.
+    bevel = Mathf::Clamp(bevel, 0.0f, 0.5f);
+    if (bevel <= 0.0f) return 0.0f;
+    const float steps = std::round(bevel / kBevelStep);
+    return Mathf::Clamp(std::max(steps, 1.0f) * kBevelStep, 0.0f, 0.5f);
+}
+
 std::shared_ptr<Mesh> Mesh::Box() {
     return Cached("box", [] { return MakeBox(); });
 }
 std::shared_ptr<Mesh> Mesh::BevelledBox(float bevel) {
-    bevel = Mathf::Clamp(bevel, 0.0f, 0.5f);
+    bevel = QuantizeBevel(bevel);
+    if (bevel <= 0.0f) return Box();
     return Cached(Key("bevelbox", bevel), [&] { return MakeBevelledBox(bevel); });
 }
 std::shared_ptr<Mesh> Mesh::Sphere(int segments) {

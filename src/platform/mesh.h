@@ -81,6 +81,10 @@ public:
     // ---- primitives (cached; never null) ----
     static std::shared_ptr<Mesh> Box();                      // 1x1x1, flat
     static std::shared_ptr<Mesh> BevelledBox(float bevel);   // 1x1x1 with chamfered edges, bevel 0..0.5
+    // The chamfer BevelledBox builds for `bevel`: clamped to 0..0.5 and snapped to kBevelStep
+    // (never snapped to zero), so nearly equal chamfers share one mesh and one draw.
+    static constexpr float kBevelStep = 0.025f;
+    static float QuantizeBevel(float bevel);
     static std::shared_ptr<Mesh> Sphere(int segments = 12);  // diameter 1, smooth; segments around
     static std::shared_ptr<Mesh> Cylinder(int segments = 12);  // diameter 1, height 2, flat caps
     static std::shared_ptr<Mesh> Capsule(int segments = 12);   // diameter 1, height 2, smooth

@@ -92,6 +92,40 @@ TEST(MeshPrimitives, OneSidedShapesFaceTheDocumentedWay) {
         if (v.position.y > 0.49f) EXPECT_NEAR(v.position.z, 0.5f, 1e-5f);
 }
 
+// Chamfers snap to steps so the many nearly equal bevels of gun parts share one mesh (one draw);
+// a chamfer never snaps to none, and the mesh built has the snapped chamfer.
+TEST(MeshPrimitives, BevelsSnapToStepsAndShareMeshes) {
+    const float step = Mesh::kBevelStep;
+    struct Case {
+        float a, b;
+        bool same;
+    } cases[] = {
+        {0.131f, 0.137f, true},   // the same step
+        {0.1f, 0.1f + 0.4f * step, true},
+        {0.1f, 0.1f + step, false},  // a step apart stays apart
+        {0.001f, 0.3f * step, true},  // the smallest chamfers share the first step
+        {0.001f, 0.0f, false},        // ... and never become the plain box
+        {0.0f, -1.0f, true},          // none and below: the plain box
+        {0.5f, 9.0f, true},           // above the half clamps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
+        EXPECT_EQ(Mesh::BevelledBox(c.a) == Mesh::BevelledBox(c.b), c.same);
+    }
+    EXPECT_EQ(Mesh::BevelledBox(0.0f), Mesh::Box());
+    EXPECT_EQ(Mesh::Primitive("bevelbox:0.131"), Mesh::BevelledBox(0.137f));
+    for (float bevel : {0.001f, 0.053f, 0.137f, 0.45f, 0.5f}) {
+        const float q = Mesh::QuantizeBevel(bevel);
+        EXPECT_LE(std::abs(q - bevel), (bevel < 0.5f * step ? step : 0.5f * step) + 1e-6f) << bevel;
+        EXPECT_GT(q, 0.0f) << bevel;
+        // The face of +x spans 0.5 - chamfer on the other axes.
+        float faceEdge = 0.0f;
+        for (const auto& vert : Mesh::BevelledBox(bevel)->vertices)
+            if (vert.position.x > 0.5f - 1e-5f) faceEdge = std::max(faceEdge, vert.position.y);
+        EXPECT_NEAR(faceEdge, 0.5f - q, 1e-5f) << bevel;
+    }
+}
+
 TEST(MeshPrimitives, NamesAreCachedAndCaseInsensitive) {
     EXPECT_EQ(Mesh::Primitive("Box"), Mesh::Box());
     EXPECT_EQ(Mesh::Primitive("cube"), Mesh::Box());
