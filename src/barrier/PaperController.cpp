@@ -7,6 +7,7 @@
 #include "boot/tuning_keys.h"
 #include "platform/audio.h"
 #include "platform/cloth.h"
+#include "platform/instance_ring.h"
 #include "platform/render.h"
 #include "platform/physics.h"
 #include "platform/remote.h"
@@ -35,6 +36,7 @@ void PaperController::Start() {
         }
         if (money) {
             GameObject* m = Instantiate(money);
+            KeepForReuse(m);  // its burst would destroy it, and the next hits would show no money
             m->transform()->SetLocalScale(m->transform()->localScale() * 0.5f);
             m->SetActive(false);
             money_.emplace_back(m);

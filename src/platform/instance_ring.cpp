@@ -6,12 +6,8 @@
 #include "platform/routine.h"
 
 namespace eng {
-namespace {
 
-// A copy stays in its ring for the whole scene: an effect that would destroy its object when
-// it stops switches it off instead (the root's system ends the copy, as it ended the original;
-// a child's system no longer takes its own object away early).
-void KeepForRing(GameObject* copy) {
+void KeepForReuse(GameObject* copy) {
     static std::vector<ParticleSystem*> systems;  // reused: no allocation once it has grown
     systems.clear();
     copy->GetComponentsInChildren(systems, true);
@@ -20,9 +16,11 @@ void KeepForRing(GameObject* copy) {
             ps->stopAction = ps->gameObject() == copy ? ParticleStopAction::Disable : ParticleStopAction::None;
 }
 
+namespace {
+
 GameObject* MakeCopy(const GameObject* prefab) {
     GameObject* copy = Instantiate(prefab);
-    if (copy) KeepForRing(copy);
+    if (copy) KeepForReuse(copy);
     return copy;
 }
 

@@ -18,6 +18,11 @@ namespace eng {
 
 class Routine;
 
+// Makes a copy fit to be shown again and again: an effect that would destroy its object when it
+// stops switches it off instead (the root's system ends the copy's show, as it ended the
+// original; a child's system no longer takes its own object away early).
+void KeepForReuse(GameObject* copy);
+
 class InstanceRings final : public WorldSystem {
 public:
     explicit InstanceRings(World& w) : world_(w) {}

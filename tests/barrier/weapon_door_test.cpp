@@ -21,8 +21,11 @@
 #include "platform/remote.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "platform/particles.h"
+#include "platform/resources.h"
 #include "platform/ui.h"
 #include "player/PlayerController.h"
+#include "support/test_paths.h"
 
 using namespace eng;
 using Tolvane::Barrier::DoorType;
@@ -214,6 +217,32 @@ TEST_F(WeaponDoorTest, ANumberedFlagCountsDamageAgainstItsPrintedHealth) {
     EXPECT_TRUE(p->kill);
     EXPECT_FALSE(label->activeSelf());
     EXPECT_EQ(p->_bulletCapacity, capacity) << "a numbered flag does not count bullets";
+}
+
+TEST_F(WeaponDoorTest, AFlagShowsMoneyForEveryHitAfterTheFirstBurstsHaveEnded) {
+    // The flag keeps a few money bursts ready. A burst's effect destroys its object when it
+    // ends; a kept one must only switch off, or hits after the first second show nothing.
+    Resources::SetAssetDir(TestPaths::Assets());
+    Frame();
+    Pair();
+    Frame();
+    PaperController* p = pair->_door1Paper.get();
+    std::vector<ParticleSystem*> systems;
+    world.FindObjectsOfType(systems, true);
+    const size_t kept = systems.size();
+    ASSERT_GT(kept, 0u) << "the money burst loads from the assets";
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < PaperController::kPooled; ++i)
+            p->InstantiateFlagBullet(p->transform()->position(), 1, {0, 0, 1});
+        systems.clear();
+        world.FindObjectsOfType(systems, false);
+        EXPECT_GT(systems.size(), 0u) << "round " << round << ": money shows at the hits";
+        Frames(3.0f);  // every burst has ended
+        systems.clear();
+        world.FindObjectsOfType(systems, true);
+        EXPECT_EQ(systems.size(), kept) << "round " << round;
+    }
+    Resources::SetAssetDir(Resources::defaultAssetDir());
 }
 
 TEST_F(WeaponDoorTest, TheClothsSimulateOnlyWhileTheSoldierIsNearAndTheTornFlagOpensTheWay) {
