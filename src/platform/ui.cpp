@@ -382,6 +382,21 @@ void UISystem::ProcessPointer(Vector2 pos, bool down, bool up, bool held) {
     }
 }
 
+bool UISystem::PointerReachesUI(bool down, bool up) const {
+    if (down || up) return true;
+    return pressing_ && (pressObj_.get() || dragObj_.get() || hover_.get());
+}
+
+void UISystem::TrackPointer(Vector2 pos, bool held) {
+    inputRan = false;
+    frameLayout_ = false;  // as a Layout would: a frame layout is taken by its own frame's draw
+    if (!pressing_) pressOverUI = false;
+    data_.delta = pos - data_.position;
+    data_.position = pos;
+    if (pressing_ && held && (data_.position - data_.pressPosition).magnitude() > UI::dragThreshold)
+        data_.dragging = true;
+}
+
 void UISystem::OnSceneUnload() {
     pressing_ = false;
     eligibleForClick_ = false;
@@ -398,8 +413,12 @@ void UISystem::OnSceneUnload() {
 
 void UI::ProcessInput(World& w) {
     UISystem& sys = w.Get<UISystem>();
-    sys.Layout(Screen::width, Screen::height, nullptr);
     const Vector3 p = Input::mousePosition();
+    if (!sys.PointerReachesUI(Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0))) {
+        sys.TrackPointer({p.x, p.y}, Input::GetMouseButton(0));
+        return;
+    }
+    sys.Layout(Screen::width, Screen::height, nullptr);
     sys.ProcessPointer({p.x, p.y}, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), Input::GetMouseButton(0));
 }
 

@@ -265,6 +265,13 @@ public:
     }
 
     void ProcessPointer(Vector2 pos, bool down, bool up, bool held);
+    // Whether this frame's pointer can reach a UI object: a press or a release, or a finger
+    // held since a press that landed on one. A finger that went down on the game (the steering
+    // drag) belongs to the game until it lifts, so the UI under it is neither laid out nor
+    // hit-tested for it; IsPointerOverUI then looks itself.
+    bool PointerReachesUI(bool down, bool up) const;
+    // The frame's pointer bookkeeping without a hit test, for frames PointerReachesUI declines.
+    void TrackPointer(Vector2 pos, bool held);
 
     void OnSceneUnload() override;
 

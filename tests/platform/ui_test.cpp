@@ -377,6 +377,27 @@ TEST_F(ButtonTest, NotInteractableButtonsIgnoreClicksButStillCoverTheGame) {
     EXPECT_FALSE(UI::PressStartedOverUI(world));
 }
 
+TEST_F(ButtonTest, AFingerThatWentDownOnTheGameLeavesTheButtonsAlone) {
+    // The input pass does not hit-test a steering drag, but the pointer-over query still sees
+    // the button under it, and the button neither lights up nor clicks.
+    auto* img = button->GetComponent<Image>();
+    Down(off);
+    Hold(on);
+    Hold(on);
+    EXPECT_TRUE(UI::IsPointerOverUI());
+    EXPECT_FALSE(UI::PressStartedOverUI(world));
+    EXPECT_EQ(img->stateTint(), button->normalColor);
+    Hold(off);
+    EXPECT_FALSE(UI::IsPointerOverUI());
+    Hold(on);
+    Up(on);
+    Frame(on, false);
+    EXPECT_EQ(clicks, 0);
+    // The next press on the button is a press like any other.
+    Tap(on);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, PressedButtonShrinksAndTintsThenRecovers) {
     auto* img = button->GetComponent<Image>();
     auto* rt = button->GetComponent<RectTransform>();
