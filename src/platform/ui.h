@@ -19,7 +19,9 @@
 //   corner.
 //
 // Frame phases: UI::ProcessInput runs in phase 5 before Update (the loop calls it): it lays the
-// screen canvases out, hit-tests the finger and sends pointer events (ui_events.h). Only screen
+// screen canvases out, hit-tests the finger and sends pointer events (ui_events.h), on frames
+// where the pointer can reach a UI object (a press, a release, a finger held since a press on
+// one; a drag that began on the game is left to the game until it lifts). Only screen
 // canvases take the pointer; world canvases are display only. UI::Render runs in phase 8 from
 // the renderer's overlay hook: it lays out every canvas again (so changes made by Update,
 // routines and tweens show the same frame), builds one vertex batch and draws it: world canvases

@@ -15,7 +15,8 @@
 // implementing that interface:
 // - OnPointerDown when the finger goes down over it;
 // - OnPointerEnter / OnPointerExit when the finger slides onto / off it while down, and
-//   OnPointerExit when the finger lifts;
+//   OnPointerExit when the finger lifts (a finger that went down on no UI object, such as the
+//   steering drag, belongs to the game until it lifts: sliding it over the UI sends nothing);
 // - OnPointerUp on release, to the object that got the down (wherever the finger is now);
 // - OnPointerClick on release when the finger is still over the object it went down on;
 // - OnBeginDrag once the finger has moved more than UI::dragThreshold pixels from where it went
