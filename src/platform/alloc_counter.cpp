@@ -7,11 +7,24 @@
 #include <cstdlib>
 #include <new>
 
+// Counting replaces the global operator new; under the address sanitizer its own allocator stays
+// in place (gcc names that build with __SANITIZE_ADDRESS__, clang through __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVANE_ASAN_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_ASAN_BUILD 1
+#endif
+#endif
+#if defined(TOLVANE_COUNT_ALLOCS) && !defined(TOLVANE_ASAN_BUILD)
+#define TOLVANE_COUNTING 1
+#endif
+
 namespace {
 std::atomic<uint64_t> g_allocs{0};
 std::atomic<bool> g_tracing{false};
 
-#if defined(TOLVANE_COUNT_ALLOCS) && !defined(__SANITIZE_ADDRESS__)
+#if defined(TOLVANE_COUNTING)
 thread_local bool t_inTrace = false;
 
 void Counted() {
@@ -30,7 +43,7 @@ void Counted() {
 namespace eng {
 uint64_t AllocCounter::Count() { return g_allocs.load(std::memory_order_relaxed); }
 bool AllocCounter::Enabled() {
-#if defined(TOLVANE_COUNT_ALLOCS) && !defined(__SANITIZE_ADDRESS__)
+#if defined(TOLVANE_COUNTING)
     return true;
 #else
     return false;
@@ -39,7 +52,7 @@ bool AllocCounter::Enabled() {
 void AllocCounter::SetTracing(bool on) { g_tracing.store(on && Enabled(), std::memory_order_relaxed); }
 }  // namespace eng
 
-#if defined(TOLVANE_COUNT_ALLOCS) && !defined(__SANITIZE_ADDRESS__)
+#if defined(TOLVANE_COUNTING)
 void* operator new(std::size_t n) {
     Counted();
     if (void* p = std::malloc(n ? n : 1)) return p;
