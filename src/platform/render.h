@@ -17,6 +17,7 @@
 //      material colour and emission travel per instance), batches front to back, culled by
 //      bounding sphere; the static scenery merged into a few meshes (RenderList::statics) draws
 //      as one batch per merged mesh;
+//      props the main camera is about to fly through are left out (near_camera.h);
 //   2. the sky (gradient pass where nothing was drawn) or the camera's solid colour;
 //   3. world hooks (particles), with the scene's depth buffer;
 //   4. blended renderers (Transparent, Additive, or any material with renderQueue >= 2500) back
@@ -182,6 +183,7 @@ struct ParticleInstance {
 struct RenderStats {
     int visible = 0;        // renderers drawn
     int culled = 0;         // renderers outside the view
+    int nearHidden = 0;     // props the main camera is about to fly through, not drawn (near_camera.h)
     int batches = 0;        // instanced draws of renderers
     int drawCalls = 0;      // every draw call of the frame
     long long triangles = 0;  // triangles submitted by those draws (instances counted each)

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/animator.h"
 #include "platform/gl_context.h"
 #include "platform/log.h"
+#include "platform/near_camera.h"
 #include "platform/quality.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -404,7 +406,15 @@ struct Renderer::Impl {
     bool EnsureGl();
     void DestroyGl();
     void EnsureMsaa(int w, int h, int samples);
-    void Collect(World& world, const Vector3& camPos, const Vector3& camFwd, const float planes[6][4]);
+    void Collect(World& world, const Vector3& camPos, const Vector3& camFwd, const float planes[6][4], float nearReach);
+    // The prop a renderer is a piece of: its parent (or itself at the top of the scene).
+    static const void* PropOf(const MeshRenderer& r) {
+        const Transform* t = r.transform();
+        return t->parent() ? static_cast<const void*>(t->parent()) : static_cast<const void*>(t);
+    }
+    // Characters (whatever an animator moves) are framed up close on purpose: never hidden.
+    static bool Animated(const MeshRenderer& r) { return r.gameObject()->GetComponentInParent<Animator>() != nullptr; }
+    NearCamera nearProps;
     void BuildBatches(std::vector<DrawItem>& items, bool blendedPass, int& firstBatch, int& batchCount);
     void SetFrameUniforms(World& world);
     void ApplyMaterial(const Material& m);
@@ -530,7 +540,9 @@ void Renderer::Impl::EnsureMsaa(int w, int h, int samples) {
     }
 }
 
-void Renderer::Impl::Collect(World& world, const Vector3& camPos, const Vector3& camFwd, const float planes[6][4]) {
+// `nearReach` > 0 hides the props the camera is about to fly through (see near_camera.h).
+void Renderer::Impl::Collect(World& world, const Vector3& camPos, const Vector3& camFwd, const float planes[6][4],
+                             float nearReach) {
     opaque.clear();
     blended.clear();
     // Whatever lies past the fog's end is still drawn: it is the fog colour there, but the sky
@@ -562,6 +574,19 @@ void Renderer::Impl::Collect(World& world, const Vector3& camPos, const Vector3&
         const bool far = ch.farMesh && nearest > 0.0f && ch.farError * pixelsAt1 < 0.5f * nearest;
         opaque.push_back({far ? ch.farMesh.get() : ch.mesh.get(), ch.material.get(), &identity, &white, depth});
     }
+    // The props the camera is about to fly through, found first so that all their pieces go.
+    nearProps.Clear();
+    if (nearReach > 0.0f)
+        for (MeshRenderer* r : list.renderers) {
+            const Material* mat = r->sharedMaterial.get();
+            if (r->merged() || !mat || mat->shader == Material::Shader::Sky || r->destroyed()) continue;
+            const Mesh* mesh = r->drawMesh();
+            if (mesh && !mesh->indices.empty() &&
+                NearCamera::Hides(r->transform()->localToWorldMatrix(), mesh->bounds(), camPos, camFwd,
+                                  NearCamera::kLookAhead, nearReach) &&
+                !Animated(*r))
+                nearProps.Mark(PropOf(*r));
+        }
     for (MeshRenderer* r : list.renderers) {
         if (r->merged()) continue;
         const Material* mat = r->sharedMaterial.get();
@@ -577,6 +602,14 @@ void Renderer::Impl::Collect(World& world, const Vector3& camPos, const Vector3&
         float depth = 0.0f;
         if (!visible(c, radius, depth)) {
             ++stats.culled;
+            continue;
+        }
+        if (nearReach > 0.0f &&
+            (NearCamera::Hides(m, mesh->bounds(), camPos, camFwd, NearCamera::kLookAhead, nearReach) ||
+             (nearProps.Marked(PropOf(*r)) &&
+              NearCamera::Hides(m, mesh->bounds(), camPos, camFwd, 0.0f, NearCamera::kPropReach))) &&
+            !Animated(*r)) {
+            ++stats.nearHidden;
             continue;
         }
         ++stats.visible;
@@ -936,7 +969,8 @@ void Renderer::Render(World& world, int fbWidth, int fbHeight) {
                 if (len > 0.0f)
                     for (int c = 0; c < 4; ++c) p[c] /= len;
             }
-        I.Collect(world, ctx.cameraPosition, ctx.cameraForward, planes);
+        const float nearReach = viewport ? 0.0f : NearCamera::Reach(cam->nearClipPlane, cam->fieldOfView, aspect);
+        I.Collect(world, ctx.cameraPosition, ctx.cameraForward, planes, nearReach);
 
         I.batches.clear();
         I.instances.clear();

@@ -15,6 +15,7 @@
 #include "platform/gl_context.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/near_camera.h"
 #include "platform/quality.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -358,6 +359,58 @@ struct FacingCase {
     bool doubleSided;
     bool visible;
 };
+
+// The main camera does not draw the props it is about to fly through (a gate panel or a glass
+// cylinder in front of its near plane would fill the screen); what is a little farther, and
+// the large road and ground under it, still draw.
+TEST_F(RenderGl, PropsAtTheCameraAreNotDrawnButTheRoadIs) {
+    struct Case {
+        const char* what;
+        Vector3 pos, scale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a crate just ahead of the near plane", {0, 0, 1.2f}, {1, 1, 1}, false},
+        {"a post the camera is inside", {0, 0, 0}, {0.4f, 3, 0.4f}, false},
+        {"the same crate a few metres ahead", {0, 0, 4}, {1, 1, 1}, true},
+        {"a road slab right under the camera", {0, -0.6f, 5}, {40, 1, 40}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mat = Lit(Color::red());
+        mat->doubleSided = true;
+        MeshRenderer* r = MakeRenderer(world, Mesh::Box(), mat, c.pos, c.scale);
+        Draw();
+        EXPECT_EQ(renderer->stats().visible, c.drawn ? 1 : 0);
+        EXPECT_EQ(renderer->stats().nearHidden, c.drawn ? 0 : 1);
+        // Looking straight ahead: red where drawn (the slab shows below the horizon), sky where not.
+        const Rgb seen = c.pos.y < 0 ? At(W / 2, 2) : At(W / 2, H / 2);
+        EXPECT_EQ(Reddish(seen), c.drawn) << seen.r << "," << seen.g << "," << seen.b;
+        r->gameObject()->SetActive(false);
+    }
+}
+
+TEST(NearCamera, ReachAndBoxesUnderAPose) {
+    // The near plane's corner at 0.3 with a 60 degree portrait view, plus the margin.
+    const float reach = NearCamera::Reach(0.3f, 60.0f, 0.5625f);
+    EXPECT_NEAR(reach, std::sqrt(0.09f + 0.03f + 0.03f * 0.5625f * 0.5625f) + NearCamera::kMargin, 1e-3f);
+    const Bounds unit{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+    // A plank 4 long along x, turned a quarter about y so it runs along z, its end towards the camera.
+    const Matrix4 plank = Matrix4::TRS({0, 0, 2.0f + reach - 0.05f}, Quaternion::Euler(0, 90, 0), {4, 0.2f, 0.2f});
+    const Matrix4 plankFar = Matrix4::TRS({0, 0, 2.0f + reach + 0.05f}, Quaternion::Euler(0, 90, 0), {4, 0.2f, 0.2f});
+    const Matrix4 wide = Matrix4::TRS({0, 0, 0}, Quaternion::identity(), {NearCamera::kNearHideMaxSize + 0.1f, 1, 1});
+    EXPECT_TRUE(NearCamera::Hides(plank, unit, {0, 0, 0}, {1, 0, 0}, 0.0f, reach));
+    EXPECT_FALSE(NearCamera::Hides(plankFar, unit, {0, 0, 0}, {1, 0, 0}, 0.0f, reach));
+    EXPECT_FALSE(NearCamera::Hides(wide, unit, {0, 0, 0}, {1, 0, 0}, 0.0f, reach));  // too big to be a prop
+    // A crate ahead on the view axis is hidden only within the look-ahead stretch; one beside
+    // the camera's way at the same distance is not.
+    const float ahead = NearCamera::kLookAhead + reach + 0.5f - 0.05f;
+    const Matrix4 crate = Matrix4::TRS({0, 0, ahead}, Quaternion::identity(), {1, 1, 1});
+    const Matrix4 aside = Matrix4::TRS({ahead, 0, 0}, Quaternion::identity(), {1, 1, 1});
+    EXPECT_TRUE(NearCamera::Hides(crate, unit, {0, 0, 0}, {0, 0, 1}, NearCamera::kLookAhead, reach));
+    EXPECT_FALSE(NearCamera::Hides(crate, unit, {0, 0, 0}, {0, 0, 1}, 0.0f, reach));
+    EXPECT_FALSE(NearCamera::Hides(aside, unit, {0, 0, 0}, {0, 0, 1}, NearCamera::kLookAhead, reach));
+}
 
 TEST_F(RenderGl, BackFacesAreCulledUnlessDoubleSided) {
     const FacingCase cases[] = {
