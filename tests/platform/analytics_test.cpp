@@ -110,11 +110,9 @@ TEST_F(EventFileTest, AnalyticsEscapesNamesAndWritesEventsWithoutAllocating) {
     EXPECT_EQ(j[2]["name"], "cut \xef\xbf\xbd\xef\xbf\xbd");
 
     // A level's worth of events, with the file open and recent events kept: nothing allocated.
-    if (eng::AllocCounter::Enabled()) {
-        const uint64_t before = eng::AllocCounter::Count();
-        for (int i = 0; i < 200; ++i) a.Event(i % 2 ? "shop_weapon_bought" : "kill", i);
-        EXPECT_EQ(eng::AllocCounter::Count() - before, 0u);
-    }
+    const uint64_t before = eng::AllocCounter::Count();
+    for (int i = 0; i < 200; ++i) a.Event(i % 2 ? "shop_weapon_bought" : "kill", i);
+    if (eng::AllocCounter::Enabled()) EXPECT_EQ(eng::AllocCounter::Count() - before, 0u);
     EXPECT_EQ(a.Recent().back().name, "shop_weapon_bought");
     EXPECT_EQ(a.Recent().back().seq, 203u);
 }
