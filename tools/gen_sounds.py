@@ -403,6 +403,15 @@ def fever_start():
     return mix(gain(sweep, 0.6), gain(chord, 0.35), (gain(hit, 0.8), 0.55))
 
 
+class NoteCache(dict):
+    """A loop plays the same notes again and again: each is synthesised once per key."""
+
+    def __call__(self, key, make):
+        if key not in self:
+            self[key] = make()
+        return self[key]
+
+
 def fever_loop():
     # Two seconds of pulsing synth at 150 bpm sixteenths; mixed on a ring, so it loops clean.
     beat = 60.0 / 150.0
@@ -410,12 +419,11 @@ def fever_loop():
     step = beat / 4
     events = []
     seq = ["A2", "A2", "A3", "A2", "C3", "A2", "E3", "A2"]
-    cache = {}
+    note = NoteCache()
     for k in range(int(round(length / step))):
         n = seq[k % len(seq)]
-        if n not in cache:
-            cache[n] = decay(lowpass(tone(note_freq(n), 0.2, "saw"), 1400), 0.05, 0.002)
-        events.append((gain(cache[n], 0.8 if k % 4 == 0 else 0.5), k * step))
+        pulse = note(n, lambda: decay(lowpass(tone(note_freq(n), 0.2, "saw"), 1400), 0.05, 0.002))
+        events.append((gain(pulse, 0.8 if k % 4 == 0 else 0.5), k * step))
     return ring_mix(length, events), length
 
 
@@ -521,12 +529,7 @@ def music_menu():
     chords = [["C4", "E4", "G4", "B4"], ["A3", "C4", "E4", "G4"], ["F3", "A3", "C4", "E4"], ["G3", "B3", "D4", "F4"]]
     basses = ["C3", "A2", "F2", "G2"]
     arps = [["C5", "G4", "E5", "G4"], ["A4", "E4", "C5", "E4"], ["F4", "C5", "A4", "C5"], ["G4", "D5", "B4", "D5"]]
-    events, cache = [], {}
-
-    def note(key, make):
-        if key not in cache:
-            cache[key] = make()
-        return cache[key]
+    events, note = [], NoteCache()
 
     for b in range(4):
         t0 = b * bar
@@ -551,12 +554,7 @@ def music_run():
     length = 4 * bar
     basses = ["A2", "F2", "C3", "G2"]
     arps = [["A4", "C5", "E5", "C5"], ["F4", "A4", "C5", "A4"], ["G4", "C5", "E5", "C5"], ["G4", "B4", "D5", "B4"]]
-    events, cache = [], {}
-
-    def note(key, make):
-        if key not in cache:
-            cache[key] = make()
-        return cache[key]
+    events, note = [], NoteCache()
 
     for b in range(4):
         t0 = b * bar
