@@ -59,15 +59,10 @@ list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|main_web|App)\\.cpp$")
 add_library(appshell OBJECT ${APP_SOURCES})
 target_link_libraries(appshell PUBLIC game)
 
-# The same precompiled headers as the native build: parsing them once per library instead of in
-# every file is most of what compiling the game costs at the test build's -O1.
-if(TOLVANE_PCH)
-  target_precompile_headers(engine PRIVATE <nlohmann/json.hpp> <algorithm> <functional> <memory> <string>
-                            <string_view> <unordered_map> <vector>)
-  target_precompile_headers(game PRIVATE <platform/component.h> <algorithm>
-                            <functional> <memory> <string> <string_view> <unordered_map> <vector>)
-  target_precompile_headers(appshell REUSE_FROM game)
-endif()
+# The same precompiled headers as the native build (at the test build's -O1 they are most of
+# what compiling the game costs).
+include(cmake/pch.cmake)
+tolvane_precompile_headers()
 
 add_executable(tolvane src/app/main_web.cpp)
 target_link_libraries(tolvane PRIVATE appshell game engine)
