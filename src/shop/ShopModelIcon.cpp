@@ -21,7 +21,6 @@ REFLECT(ShopModelIcon, "ShopModelIcon") { REFLECT_FIELDS(_model, _texture, _yaw,
 
 namespace {
 
-constexpr int kWidth = ShopModelIcon::kWidth, kHeight = ShopModelIcon::kHeight;
 constexpr int kScale = 2;                   // supersampling
 constexpr float kMargin = 0.08f;            // of the sprite's size, on every side
 constexpr float kOutline = 2.5f;            // pixels of the sprite

@@ -90,7 +90,7 @@ TEST_F(AdWidgetsTest, NextWeaponOfferStaysOnlyWhenAWeaponIsDueOnItsLevels) {
         boost->_weaponImage = image;
         Frame();
         EXPECT_EQ(go->activeSelf(), r.stays) << r.booster << " " << r.weapon << "/" << r.next << " level " << r.level;
-        if (r.stays) EXPECT_EQ(image->sprite, icons[static_cast<size_t>(r.weapon)]);
+        if (r.stays) { EXPECT_EQ(image->sprite, icons[static_cast<size_t>(r.weapon)]); }
         world.DestroyImmediate(go);
         world.DestroyImmediate(image->gameObject());
     }

@@ -289,7 +289,7 @@ TEST_F(EnemyTest, HelmetAndArmourBreakAtThirdsOfTheStartHealth) {
         EXPECT_EQ(Copies("BrokenArmor"), r.armorBroken ? 1 : 0) << r.what;
         if (r.helmetBroken) EXPECT_FALSE(e.helmet->activeSelf()) << r.what;
         else EXPECT_EQ(e.helmet->activeSelf(), helmetWorn) << r.what;
-        if (r.armorBroken) EXPECT_FALSE(e.armor->activeSelf()) << r.what;
+        if (r.armorBroken) { EXPECT_FALSE(e.armor->activeSelf()) << r.what; }
         EXPECT_FALSE(e.enemy->_died) << r.what << ": still standing";
         Destroy(e.enemy->gameObject());
         Frames(80);  // the pieces are gone after 1.2 s
@@ -374,7 +374,7 @@ TEST_F(EnemyTest, NoFiringBeforeTheRunOrWithoutFireable) {
         EXPECT_EQ(Shots(), 0) << r.what;
         EXPECT_EQ(e.anim->GetBool("FirePos"), r.aims) << r.what;
         const Vector3 toPlayer = (Vector3(2, 0, r.playerZ) - Vector3(0, 0, 10)).normalized();
-        if (r.aims) EXPECT_NEAR(Vector3::Dot(e.enemy->transform()->forward(), toPlayer), 1.0f, 1e-3f) << r.what;
+        if (r.aims) { EXPECT_NEAR(Vector3::Dot(e.enemy->transform()->forward(), toPlayer), 1.0f, 1e-3f) << r.what; }
         Destroy(e.enemy->gameObject());
         Frame();
     }

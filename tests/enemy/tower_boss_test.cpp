@@ -126,7 +126,7 @@ TEST_F(TowerTest, TheScoutFiresFromEightMetresAtGroundLevelUntilTheSoldierDrawsL
             if (Shots() > n) at.push_back(f);
         }
         EXPECT_EQ(Shots() - before, r.shots);
-        if (r.shots) EXPECT_EQ(at, (std::vector<int>{1, 21, 41}));  // the first at once, then every 20 frames
+        if (r.shots) { EXPECT_EQ(at, (std::vector<int>{1, 21, 41})); }  // the first at once, then every 20 frames
         if (!r.blownFirst) {
             // He turned the tower to the soldier's feet: the tower stays upright.
             const Vector3 f = w.t->transform()->forward();

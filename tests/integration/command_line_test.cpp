@@ -138,10 +138,10 @@ TEST_F(CommandLineTest, EveryFlagKeepsItsWord) {
         EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
         for (const std::string& e : row.err) EXPECT_NE(r.err.find(e), std::string::npos) << "stderr lacks: " << e << "\n" << r.err;
         for (const std::string& o : row.out) EXPECT_NE(r.out.find(o), std::string::npos) << "stdout lacks: " << o << "\n" << r.out;
-        if (row.errOnce) EXPECT_EQ(Count(r.err, row.err.front()), 1u) << r.err;
-        if (row.errEmpty) EXPECT_EQ(r.err, "");
+        if (row.errOnce) { EXPECT_EQ(Count(r.err, row.err.front()), 1u) << r.err; }
+        if (row.errEmpty) { EXPECT_EQ(r.err, ""); }
         // Refused command lines say so before anything runs.
-        if (row.exitCode == 2) EXPECT_EQ(r.out.find(R"("event":"exit")"), std::string::npos) << r.out;
+        if (row.exitCode == 2) { EXPECT_EQ(r.out.find(R"("event":"exit")"), std::string::npos) << r.out; }
     }
 }
 

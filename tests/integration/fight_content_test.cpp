@@ -70,7 +70,6 @@ using level_content::WithTag;
 
 constexpr float kRoadHalf = 4.8f;
 constexpr float kSoldierHalf = 0.4f;   // half the soldier's box
-constexpr float kRunSpeed = 6.7f;
 
 // What the soldier meets on the track, as a player reads it: where it stands and how much of
 // the road it takes.
@@ -268,10 +267,11 @@ TEST_P(FightLevel, LayoutLeavesTimeToReact) {
         widest = std::max(widest, kRightBound + kSoldierHalf - edge);
         EXPECT_GE(widest, 0.6f) << "the road blocks at z " << row.front().z << " close the road";
         for (const Item& it : row)
-            if (it.kind == Item::Gate || it.kind == Item::Crate)
+            if (it.kind == Item::Gate || it.kind == Item::Crate) {
                 for (const auto& [a, b] : blocked)
                     EXPECT_FALSE(it.lo < b - kSoldierHalf && a + kSoldierHalf < it.hi)
                         << "a pickup at z " << it.z << " overlaps a road block";
+            }
     }
     // Taking a gate or a crate never runs the soldier into a road block: within 3.5 seconds of
     // running after it, some of its width stays clear of blocks.
@@ -312,7 +312,7 @@ TEST_P(FightLevel, EnemiesComeInGroupsFacingTheSoldier) {
             EXPECT_GE(e->_leftX, kLeftBound);
             EXPECT_LE(e->_rightX, kRightBound);
         }
-        if (e->_patrolable && e->_forward) EXPECT_GT(e->_forwardDistance, 0.0f);
+        if (e->_patrolable && e->_forward) { EXPECT_GT(e->_forwardDistance, 0.0f); }
     }
     // The track ends in its gates (a cylinder row, a door pair) before the finish: the fights
     // are judged on the stretch up to the last enemy.
@@ -403,7 +403,7 @@ TEST_P(FightLevel, SoldierCarriesTheWeaponRigAndTheLevelItsBulletPools) {
     for (size_t i = 0; i < pool->poolTags.size(); ++i) {
         ASSERT_TRUE(pool->poolPrefabs[i]) << pool->poolTags[i];
         prefabs[pool->poolTags[i]] = pool->poolPrefabs[i].get();
-        if (least.count(pool->poolTags[i])) EXPECT_GE(pool->poolSizes[i], least.at(pool->poolTags[i]));
+        if (least.count(pool->poolTags[i])) { EXPECT_GE(pool->poolSizes[i], least.at(pool->poolTags[i])); }
     }
     ASSERT_EQ(prefabs.size(), 3u);
     for (const auto& [tag, n] : least) ASSERT_TRUE(prefabs.count(tag)) << tag;

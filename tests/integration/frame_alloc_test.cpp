@@ -49,8 +49,9 @@ TEST(FrameAllocation, AWholeBotLevelReportsItsCost) {
     // What a level makes during play comes from rings and room made at load; what is left
     // (first placements of physics bodies, keys new to a fresh store) stays under one
     // allocation in twenty frames (about one in twenty-four today).
-    if (eng::AllocCounter::Enabled())
+    if (eng::AllocCounter::Enabled()) {
         EXPECT_LE(stats["allocs"].asInt() * 20, stats["alloc_frames"].asInt()) << stats.Dump();
+    }
 }
 
 // A fever level and the next one, with both result screens, the coin burst, the leaderboard's

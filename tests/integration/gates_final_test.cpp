@@ -100,8 +100,8 @@ TEST(GatesAndFinal, TheAutopilotWinsEveryLevelThroughItsGatesAndItsFinalStage) {
         EXPECT_TRUE(r.hasGates) << "no door pair or no cylinder row";
         EXPECT_GE(r.doors, 1) << "no door pair passed";
         EXPECT_GE(r.cylinders, 1) << "no cylinder shot down";
-        if (r.final == "targets") EXPECT_GE(r.dummies, 1) << "not one dummy down";
-        if (r.final == "waves") EXPECT_EQ(r.finalEnemies, 5) << "the waves are won by felling them all";
+        if (r.final == "targets") { EXPECT_GE(r.dummies, 1) << "not one dummy down"; }
+        if (r.final == "waves") { EXPECT_EQ(r.finalEnemies, 5) << "the waves are won by felling them all"; }
         forks += r.fork;
         if (r.fork) {
             EXPECT_NE(r.turn, 0) << "the fork was not taken";

@@ -90,8 +90,8 @@ TEST_F(ResultLoop, FiveLevelsPayWhatTheySayAndProgressMatchesTheStore) {
     int started = 0, completed = 0, failed = 0;
     for (const auto& a : Analytics()) {
         const std::string ev = a["event"].asString();
-        if (ev == "level_started") EXPECT_EQ(a["level"].asInt(), 1 + completed) << a.Dump();
-        if (ev == "level_completed") EXPECT_EQ(a["level"].asInt(), 1 + completed++) << a.Dump();
+        if (ev == "level_started") { EXPECT_EQ(a["level"].asInt(), 1 + completed) << a.Dump(); }
+        if (ev == "level_completed") { EXPECT_EQ(a["level"].asInt(), 1 + completed++) << a.Dump(); }
         started += ev == "level_started";
         failed += ev == "level_failed";
     }

@@ -112,7 +112,7 @@ TEST_F(EventFileTest, AnalyticsEscapesNamesAndWritesEventsWithoutAllocating) {
     // A level's worth of events, with the file open and recent events kept: nothing allocated.
     const uint64_t before = eng::AllocCounter::Count();
     for (int i = 0; i < 200; ++i) a.Event(i % 2 ? "shop_weapon_bought" : "kill", i);
-    if (eng::AllocCounter::Enabled()) EXPECT_EQ(eng::AllocCounter::Count() - before, 0u);
+    if (eng::AllocCounter::Enabled()) { EXPECT_EQ(eng::AllocCounter::Count() - before, 0u); }
     EXPECT_EQ(a.Recent().back().name, "shop_weapon_bought");
     EXPECT_EQ(a.Recent().back().seq, 203u);
 }

@@ -53,8 +53,8 @@ TEST(MeshPrimitives, GeometryWindingAndNormals) {
         ASSERT_TRUE(m);
         ASSERT_FALSE(m->indices.empty());
         ASSERT_EQ(m->indices.size() % 3, 0u);
-        if (c.vertices >= 0) EXPECT_EQ(static_cast<int>(m->vertices.size()), c.vertices);
-        if (c.triangles >= 0) EXPECT_EQ(m->triangleCount(), c.triangles);
+        if (c.vertices >= 0) { EXPECT_EQ(static_cast<int>(m->vertices.size()), c.vertices); }
+        if (c.triangles >= 0) { EXPECT_EQ(m->triangleCount(), c.triangles); }
         ExpectNear(m->bounds().center, Vector3::zero(), "bounds centre");
         ExpectNear(m->bounds().extents, c.extents, "bounds extents");
         // Culling relies on the bounding sphere holding every vertex.
@@ -71,9 +71,9 @@ TEST(MeshPrimitives, GeometryWindingAndNormals) {
                 centroid += v.position / 3.0f;
                 // The winding agrees with the shading normal (a flipped triangle would be culled).
                 EXPECT_GT(Vector3::Dot(fn, v.normal), 0.0f) << "triangle " << t;
-                if (c.flat) EXPECT_GT(Vector3::Dot(fn, v.normal), 0.9999f) << "triangle " << t;
+                if (c.flat) { EXPECT_GT(Vector3::Dot(fn, v.normal), 0.9999f) << "triangle " << t; }
             }
-            if (c.convex) EXPECT_GT(Vector3::Dot(fn, centroid - c.inside), 0.0f) << "triangle " << t << " faces inwards";
+            if (c.convex) { EXPECT_GT(Vector3::Dot(fn, centroid - c.inside), 0.0f) << "triangle " << t << " faces inwards"; }
         }
     }
 }
@@ -89,7 +89,7 @@ TEST(MeshPrimitives, OneSidedShapesFaceTheDocumentedWay) {
         if (v.position.y > 0.49f) highestZ = std::max(highestZ, v.position.z);
     EXPECT_NEAR(highestZ, 0.5f, 1e-5f);
     for (const Vertex& v : Mesh::Wedge()->vertices)
-        if (v.position.y > 0.49f) EXPECT_NEAR(v.position.z, 0.5f, 1e-5f);
+        if (v.position.y > 0.49f) { EXPECT_NEAR(v.position.z, 0.5f, 1e-5f); }
 }
 
 // Chamfers snap to steps so the many nearly equal bevels of gun parts share one mesh (one draw);

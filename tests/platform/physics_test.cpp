@@ -671,7 +671,7 @@ TEST_F(PhysicsTest, BodiesLeavingTheSimulationDoNotDelayTheirNeighbours) {
     secondOff->transform()->SetPosition({15, 5, 0});
     auto back = Physics::Raycast({15, 30, 0}, {0, -1, 0});
     EXPECT_EQ(HitName(back), "crate5");
-    if (back) EXPECT_NEAR(back->distance, 24.5f, 0.01f) << "back at its new place";
+    if (back) { EXPECT_NEAR(back->distance, 24.5f, 0.01f) << "back at its new place"; }
 }
 
 // A kinematic body that stops (a lift at its floor, a settled corpse) sleeps, so what lies on it

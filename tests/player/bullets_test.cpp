@@ -295,7 +295,7 @@ TEST_F(BulletTest, AWallBreaksAtTheTenthHoleOrAtOnceForAFeverBullet) {
         auto* wall = w->AddComponent<FakeWall>();
         const int shots = fever ? 1 : 10;
         for (int i = 0; i < shots; ++i) {
-            if (!fever && i == 9) EXPECT_TRUE(calls.empty()) << "nine holes do not break it";
+            if (!fever && i == 9) { EXPECT_TRUE(calls.empty()) << "nine holes do not break it"; }
             Shoot(pool, fever);
             Frame();
         }

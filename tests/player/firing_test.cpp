@@ -288,13 +288,13 @@ TEST_F(FiringTest, ForwardRayReactsToWhatIsRightAhead) {
             EXPECT_TRUE(player->_rayable);
             player->run = false;  // the second approach is its own case below
         }
-        if (wall) EXPECT_EQ(wall->destroyed, r.end == End::Fail ? 1 : 0);
+        if (wall) { EXPECT_EQ(wall->destroyed, r.end == End::Fail ? 1 : 0); }
         EXPECT_EQ(!ahead->GetComponent<BoxCollider>()->enabled(), r.colliderOff);
-        if (r.end != End::None) EXPECT_FALSE(player->gameOn);
+        if (r.end != End::None) { EXPECT_FALSE(player->gameOn); }
         Frames(2.0f);  // the fail screen opens 1.75 s after the fail
         EXPECT_EQ(player->_jumpCount, r.jumpsUsed + (r.knockedBack ? 1 : 0)) << "knock-backs used";
         EXPECT_EQ(ui->resultShown(), r.end != End::None);
-        if (r.end != End::None) EXPECT_EQ(ui->_status, r.end == End::Win);
+        if (r.end != End::None) { EXPECT_EQ(ui->_status, r.end == End::Win); }
 
         // A fresh soldier, screen and lane for the next row.
         Destroy(player->gameObject());

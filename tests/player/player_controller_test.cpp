@@ -266,11 +266,11 @@ TEST_F(PlayerTest, ClamperHoldsItsBoundsForItsTime) {
         c->ClampX();
         Frame();  // the first wait is one frame
         EXPECT_TRUE(p->_changeClamp);
-        if (box) EXPECT_FALSE(box->enabled());
+        if (box) { EXPECT_FALSE(box->enabled()); }
         const double start = Time::time;
         while (p->_changeClamp && Time::time - start < 3.0) Frame();
         EXPECT_NEAR(Time::time - start, r.holdSeconds, 1.5 / 60.0);
-        if (box) EXPECT_FALSE(box->enabled());  // stays off
+        if (box) { EXPECT_FALSE(box->enabled()); }  // stays off
         Destroy(p->gameObject());
         Destroy(volume);
         Frame();

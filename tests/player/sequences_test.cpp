@@ -251,7 +251,7 @@ TEST_F(SequencesTest, WinScreenOpensAfterTheConfettiHaveBeenPlayedInOrder) {
         // One confetti system more every 0.1 s.
         for (int i = 0; i < r.confetti; ++i) {
             EXPECT_TRUE(confetti[i]->isPlaying()) << "confetti " << i;
-            if (i + 1 < r.confetti) EXPECT_FALSE(confetti[i + 1]->isPlaying()) << "confetti " << i + 1;
+            if (i + 1 < r.confetti) { EXPECT_FALSE(confetti[i + 1]->isPlaying()) << "confetti " << i + 1; }
             RunFor(0.1f);
         }
         const double waited = 0.3 + 0.1 * r.confetti + TimeUntil([&] { return WinScreens() > 0; });
@@ -321,7 +321,7 @@ TEST_F(SequencesTest, CylinderDarkeningOnBothQualities) {
         p->StartRoutine(p->ScreenRedPauseable(r.active));
         RunFor(r.at);
         EXPECT_EQ(p->fakePost->activeSelf(), r.overlay) << r.high << r.active << " at " << r.at;
-        if (v) EXPECT_NEAR(v->vignetteIntensity, r.vignette, 0.02f) << r.active << " at " << r.at;
+        if (v) { EXPECT_NEAR(v->vignetteIntensity, r.vignette, 0.02f) << r.active << " at " << r.at; }
         TearDown();
     }
 }

@@ -404,10 +404,10 @@ TEST_F(TriggerTest, PaperDoorBumpsTheSoldierBackAndFailsAWeakOne) {
         EXPECT_EQ(player->run, !r.fails) << "a weak soldier stops on landing, the others run on";
         EXPECT_EQ(player->gameOn, !r.fails);
         EXPECT_TRUE(body->enabled());
-        if (r.bumped) EXPECT_NEAR(player->transform()->position().z, r.fails ? -10.0f : -9.7f, 0.2f) << "10 back";
+        if (r.bumped) { EXPECT_NEAR(player->transform()->position().z, r.fails ? -10.0f : -9.7f, 0.2f) << "10 back"; }
         Frames(2.0f);
         EXPECT_EQ(ui->resultShown(), r.fails);
-        if (r.fails) EXPECT_FALSE(ui->_status);
+        if (r.fails) { EXPECT_FALSE(ui->_status); }
         for (const auto& o : world.objects()) Destroy(o.get());
         Frame();
         calls.clear();

@@ -201,7 +201,7 @@ TEST_F(Shop, RewardedWeaponCountsEachVideoOnceAndUnlocksAndSelectsOnTheLast) {
     for (int v = 0; v < 3; ++v) {
         weapons->BuyWeapon();
         Run(0.1f);  // the video answers twice; one counts
-        if (v < 2) EXPECT_EQ(videoGun->_rewardedText->text, labels[v]) << "video " << v + 1;
+        if (v < 2) { EXPECT_EQ(videoGun->_rewardedText->text, labels[v]) << "video " << v + 1; }
         EXPECT_EQ(videoGun->_unlocked, v == 2);
         EXPECT_EQ(store->GetInt(Keys::WeaponUpgradeCount), v + 1);
     }

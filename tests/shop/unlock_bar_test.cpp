@@ -113,7 +113,7 @@ TEST_F(UnlockBar, FirstBarByResultAndWinsCounted) {
         Run(2.5f);
         EXPECT_EQ(progress->activeSelf(), c.progressShown);
         EXPECT_EQ(info->activeSelf(), !c.progressShown);
-        if (c.progressShown) EXPECT_EQ(percent->text, c.label);
+        if (c.progressShown) { EXPECT_EQ(percent->text, c.label); }
         EXPECT_EQ(claimButton->activeSelf(), c.claimShown);
         EXPECT_EQ(percent->gameObject()->activeSelf(), !c.claimShown) << "the claim takes the label's place";
         EXPECT_EQ(win->_firstClaimSeenBool, c.seen);

@@ -141,7 +141,7 @@ TEST_F(Upgrades, PricesDoubleUpToTheirCeilingAndEveryPurchasePaysOnce) {
         }
         const int n = static_cast<int>(c.prices.size());
         EXPECT_EQ(store->GetInt(c.countKey), c.countKey == Keys::DamageCount ? 1 + n : n);
-        if (c.countKey == Keys::RateCount) EXPECT_NEAR(store->GetFloat(Keys::FireRate), 4.0f + 0.1f * n, 1e-4);
+        if (c.countKey == Keys::RateCount) { EXPECT_NEAR(store->GetFloat(Keys::FireRate), 4.0f + 0.1f * n, 1e-4); }
         EXPECT_EQ(store->GetInt(c.countKey == Keys::DamageCount ? Keys::Damage : Keys::Rate), 1);
     }
 }
