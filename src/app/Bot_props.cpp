@@ -49,31 +49,33 @@ constexpr float kLoneCylinderMargin = 0.7f;
 constexpr float kChestPull = 6.0f;
 constexpr float kChestNearPull = 14.0f;  // once its hits count: a person lines up and shoots it
 constexpr float kChestHalf = 0.6f;    // lanes that keep the chest in the line of fire
+// Appends every live component of type T that `keep` accepts, in scene order; returns how many
+// were found. The list it gathers into is reused, so a survey allocates nothing once it has grown.
+template <class T, class Keep>
+size_t AppendFound(World& world, std::vector<Ref<Component>>& out, Keep keep) {
+    static std::vector<T*> found;
+    found.clear();
+    world.FindObjectsOfType(found);
+    for (T* c : found)
+        if (keep(*c)) out.emplace_back(c);
+    return found.size();
+}
+template <class T>
+size_t AppendFound(World& world, std::vector<Ref<Component>>& out) {
+    return AppendFound<T>(world, out, [](const T&) { return true; });
+}
 }  // namespace
 
 void Bot::SurveyProps(World& world) {
     props_.clear();
-    std::vector<Barrier::Wall*> walls;
-    world.FindObjectsOfType(walls);
-    for (auto* w : walls)
-        if (!w->jumpOver) props_.emplace_back(w);
-    std::vector<Barrier::Barrel*> barrels;
-    world.FindObjectsOfType(barrels);
-    for (auto* b : barrels) props_.emplace_back(b);
-    std::vector<Weapon::WeaponChess*> chests;
-    world.FindObjectsOfType(chests);
-    for (auto* c : chests) props_.emplace_back(c);
-    std::vector<Barrier::SingleVaril*> lone;
-    world.FindObjectsOfType(lone);
-    for (auto* c : lone) props_.emplace_back(c);
+    AppendFound<Barrier::Wall>(world, props_, [](const Barrier::Wall& w) { return !w.jumpOver; });
+    const size_t barrels = AppendFound<Barrier::Barrel>(world, props_);
+    AppendFound<Weapon::WeaponChess>(world, props_);
+    AppendFound<Barrier::SingleVaril>(world, props_);
     blastTargets_.clear();
-    if (!barrels.empty()) {
-        std::vector<Enemy::EnemyController*> enemies;
-        world.FindObjectsOfType(enemies);
-        for (auto* e : enemies) blastTargets_.emplace_back(e);
-        std::vector<Barrier::WallController*> pairs;
-        world.FindObjectsOfType(pairs);
-        for (auto* w : pairs) blastTargets_.emplace_back(w);
+    if (barrels > 0) {
+        AppendFound<Enemy::EnemyController>(world, blastTargets_);
+        AppendFound<Barrier::WallController>(world, blastTargets_);
     }
     propsSurveyedAt_ = Time::time;
 }
